@@ -1,0 +1,53 @@
+# Build helpers shared by every folder of the project.
+
+# Warnings we hold all our own code to.
+set(SAMERTI_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+# Adds the folder itself when it has a CMakeLists.txt, then each sub-folder that has one, in
+# alphabetical order. New engine services, tools and test folders join the build by existing.
+function(samerti_add_subdirectories dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# samerti_library(NAME SOURCES ... [LIBS ...]): a static library of our own code. Headers are
+# included from the repository root ("engine/math/Vec.h").
+function(samerti_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${SAMERTI_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# samerti_test(NAME SOURCES ... [LIBS ...]): a GoogleTest binary whose cases CTest lists one by
+# one. Tests run with the build's bin/assets as their asset folder.
+function(samerti_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${SAMERTI_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    SAMERTI_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SAMERTI_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SAMERTI_ASSETS=${PROJECT_BINARY_DIR}/bin/assets")
+endfunction()
+
+# samerti_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark binary in bin/.
+function(samerti_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${SAMERTI_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE SAMERTI_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,115 @@
+#pragma once
+// TypeInfo: what the engine knows of a component class: its name, how to make one, its fields
+// (set by name from scene files and templates) and its operations (called by name from event
+// lists, delayed calls and clip events). Each component class describes itself once, in a static
+// reflect() next to the class (see Reflect.h), and is registered under its name with Types::add.
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Value.h"
+
+namespace samerti {
+
+class Component;
+class FieldReader;
+
+// How a component class differs from the base in the hooks the frame loop walks.
+struct HookMask {
+    bool frame = false;
+    bool physicsStep = false;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // for messages: "int", "list of float", "Door reference"
+    std::function<void(Component&, const nlohmann::json&, FieldReader&)> read;
+};
+
+struct MethodInfo {
+    std::string name;
+    std::vector<ValueKind> params;
+    std::function<void(Component&, std::span<const Value>)> call;
+};
+
+class TypeInfo {
+public:
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] const FieldInfo* field(std::string_view name) const;
+    [[nodiscard]] const MethodInfo* method(std::string_view name) const;
+    [[nodiscard]] std::span<const FieldInfo> fields() const { return fields_; }
+    [[nodiscard]] std::span<const MethodInfo> methods() const { return methods_; }
+    [[nodiscard]] HookMask hooks() const { return hooks_; }
+    [[nodiscard]] bool canCreate() const { return bool(factory_); }
+    // A new component of this type, or nullptr for abstract types.
+    [[nodiscard]] std::unique_ptr<Component> create() const;
+    // This type or one it derives from (as declared with TypeBuilder::base).
+    [[nodiscard]] bool isA(const TypeInfo& other) const;
+    [[nodiscard]] const std::type_info& cppType() const { return *cppType_; }
+
+private:
+    template <class T>
+    friend class TypeBuilder;
+    friend class Types;
+
+    std::string name_;
+    const std::type_info* cppType_ = nullptr;
+    const TypeInfo* base_ = nullptr;
+    std::function<std::unique_ptr<Component>()> factory_;
+    std::vector<FieldInfo> fields_;
+    std::vector<MethodInfo> methods_;
+    HookMask hooks_;
+};
+
+// The registry of component types, shared by every World in the process.
+class Types {
+public:
+    // Registers T under `name`, running its static reflect(TypeBuilder<T>&), and returns its
+    // description (declared in Reflect.h). Registering a class again changes nothing.
+    template <class T>
+    static const TypeInfo& add(std::string name);
+    // The description of T. A class never registered gets an unnamed one with no fields on
+    // first use (components made only in code, as in tests).
+    template <class T>
+    [[nodiscard]] static const TypeInfo& of();
+    [[nodiscard]] static const TypeInfo* find(std::string_view name);
+    [[nodiscard]] static std::vector<const TypeInfo*> all();  // in the order of registration
+
+private:
+    // The entry for a C++ class, made on first use.
+    static TypeInfo& entry(const std::type_info& type, HookMask hooks,
+                           std::function<std::unique_ptr<Component>()> factory);
+    static void publish(TypeInfo& info, std::string name);
+};
+
+namespace detail {
+[[noreturn]] void missingComponent(const std::string& objectName, const char* typeName);
+
+template <class T>
+HookMask hookMaskOf() {
+    // A class that overrides a hook names it with its own class type; one that does not,
+    // with Component's.
+    return {!std::is_same_v<decltype(&T::onFrame), decltype(&Component::onFrame)>,
+            !std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Component::onPhysicsStep)>};
+}
+}  // namespace detail
+
+template <class T>
+const TypeInfo& Types::of() {
+    static TypeInfo& info = entry(typeid(T), detail::hookMaskOf<T>(), []() -> std::unique_ptr<Component> {
+        if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) return nullptr;
+        else return std::make_unique<T>();
+    });
+    return info;
+}
+
+}  // namespace samerti

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages samerti needs to build, run and test. Safe to run again: packages
+# already present are left alone, and apt-get is only asked when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git zip unzip
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libpugixml-dev libcli11-dev libzip-dev libcurl4-openssl-dev
+  libbullet-dev librecast-dev
+  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libharfbuzz-dev libpng-dev libstb-dev
+  libopenal-dev libvorbis-dev
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
+  fonts-hosny-amiri fonts-dejavu-core
+  espeak-ng sox xvfb xauth libgl1-mesa-dri xdg-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "setup: installing ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
