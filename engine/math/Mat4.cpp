@@ -89,14 +89,15 @@ std::optional<Mat4> inverse(const Mat4& a) {
 
     // Singular, or so close to it that the inverse would be noise: compare the determinant with
     // the largest it could be for columns of these lengths (Hadamard's bound), so the test does
-    // not depend on the matrix's overall scale.
+    // not depend on scale. Float inputs that are singular in exact arithmetic keep a ratio of a
+    // few float epsilons (~1e-7); 1e-6 leaves room for that.
     double bound = 1.0;
     for (int col = 0; col < 4; ++col) {
         double sq = 0.0;
         for (int row = 0; row < 4; ++row) sq += e[row][col] * e[row][col];
         bound *= std::sqrt(sq);
     }
-    if (!(std::fabs(det) > 1e-7 * bound)) return std::nullopt;
+    if (!(std::fabs(det) > 1e-6 * bound)) return std::nullopt;
 
     const double inv = 1.0 / det;
     double r[4][4];

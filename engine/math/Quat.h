@@ -34,7 +34,8 @@ struct Quat {
 // angleAxis(90, up) turns forward into right, the same rotation as euler(0, 90, 0).
 [[nodiscard]] Quat angleAxis(float degrees, Vec3 axis);
 // The rotation whose forward is `forward` and whose up lies as close to `up` as it can. A zero
-// forward gives identity; a forward parallel to `up` gives the pure pitch that faces it.
+// forward gives identity; a forward parallel to `up` gives fromToRotation(forward(), forward),
+// so looking straight up with the default up reads as Euler (270, 0, 0).
 [[nodiscard]] Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
 // The shortest rotation turning direction `from` onto direction `to`; identity if either is zero.
 [[nodiscard]] Quat fromToRotation(Vec3 from, Vec3 to);
