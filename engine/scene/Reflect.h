@@ -260,7 +260,9 @@ struct FieldCodec<Ref<T>> {
         }
         r.defer(id, [&out, named](SceneObject& object) {
             Component* found = named ? object.tryGet(*named) : object.tryGet<T>();
-            if (!found) return detail::missingOnObject(object, named ? named->name().c_str() : "");
+            if (!found)
+                return detail::missingOnObject(
+                    object, (named ? named->name() : Types::of<T>().name()).c_str());
             out = static_cast<T*>(found);
             return std::string();
         });

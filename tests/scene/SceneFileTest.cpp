@@ -1,0 +1,192 @@
+// Scene files and templates: every kind of field, references, event lists, and the messages a
+// level author gets for mistakes.
+
+#include <gtest/gtest.h>
+
+#include "AssetFolder.h"
+#include "Recorder.h"
+#include "engine/scene/SceneFile.h"
+
+namespace samerti::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class SceneFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTestTypes();
+        journal().clear();
+    }
+    AssetFolder assets;
+    World world{{.assetFolder = assets.root()}};
+};
+
+TEST_F(SceneFiles, SetsEveryKindOfField) {
+    assets.write("scenes/all.json", R"({"objects": [
+      {"id": "a", "name": "Alpha", "tag": "Player", "layer": 8, "position": [1, 2, 3],
+       "rotation": [0, 90, 0], "scale": [2, 2, 2],
+       "components": [{"type": "Everything", "flag": true, "count": 7, "speed": 2.5,
+          "label": "pintu", "offset": [1, 0, -1], "tint": "#FF000080", "mood": "scared",
+          "steps": [0.5, 1], "other": "@b", "anchor": "@b", "peer": "@b",
+          "group": ["@a", "@b"],
+          "onUse": [{"target": "@b", "component": "Everything", "method": "Add", "args": [5]},
+                    {"target": "@b", "component": "Everything", "method": "Say", "args": ["halo"]},
+                    {"target": "@b", "method": "SetActive", "args": [false]}]}]},
+      {"id": "b", "name": "Beta", "components": [{"type": "Everything", "mood": 1}],
+       "children": [{"name": "Gamma", "active": false}]}
+    ]})");
+    ASSERT_TRUE(world.scenes().loadNow("all"));
+    SceneObject* a = world.find("Alpha");
+    SceneObject* b = world.find("Beta");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->tag(), "Player");
+    EXPECT_EQ(a->layer(), 8);
+    EXPECT_TRUE(approximatelyEqual(a->transform().position(), Vec3{1, 2, 3}));
+    EXPECT_TRUE(approximatelyEqual(a->transform().forward(), Vec3{1, 0, 0}));
+    auto& e = a->get<Everything>();
+    EXPECT_TRUE(e.flag);
+    EXPECT_EQ(e.count, 7);
+    EXPECT_FLOAT_EQ(e.speed, 2.5f);
+    EXPECT_EQ(e.label, "pintu");
+    EXPECT_TRUE(approximatelyEqual(e.offset, Vec3{1, 0, -1}));
+    EXPECT_FLOAT_EQ(e.tint.r, 1);
+    EXPECT_NEAR(e.tint.a, 128 / 255.0, 1e-3);
+    EXPECT_EQ(e.mood, Mood::scared);
+    EXPECT_EQ(e.steps, (std::vector<float>{0.5f, 1}));
+    EXPECT_EQ(e.other.get(), b);
+    EXPECT_EQ(e.anchor.get(), &b->transform());
+    EXPECT_EQ(e.peer.get(), &b->get<Everything>());
+    ASSERT_EQ(e.group.size(), 2u);
+    EXPECT_EQ(e.group[0].get(), a);
+    EXPECT_EQ(b->get<Everything>().mood, Mood::scared);
+    EXPECT_FALSE(b->transform().child(0).object().activeSelf());
+
+    e.onUse.invoke();
+    EXPECT_EQ(b->get<Everything>().count, 5);
+    EXPECT_EQ(b->get<Everything>().lastWord, "halo");
+    EXPECT_FALSE(b->activeSelf());
+}
+
+TEST_F(SceneFiles, TemplatesBuildWithOverridesAndOwnIds) {
+    assets.write("templates/door.json", R"({"id": "root", "name": "Door",
+      "components": [{"type": "Everything", "count": 1, "other": "@handle"}],
+      "children": [{"id": "handle", "name": "Handle", "components": [{"type": "Everything"}]}]})");
+    assets.write("scenes/house.json", R"({"objects": [
+      {"template": "templates/door.json", "id": "d1", "name": "Door1", "position": [5, 0, 0],
+       "overrides": {"Everything": {"count": 1000}, "Handle/Everything": {"label": "gagang"}}},
+      {"template": "templates/door.json", "id": "d2"},
+      {"name": "Key", "components": [{"type": "Everything", "other": "@d1/handle", "peer": "@d2"}]}
+    ]})");
+    ASSERT_TRUE(world.scenes().loadNow("house"));
+    SceneObject* d1 = world.find("Door1");
+    SceneObject* d2 = world.find("Door");
+    ASSERT_TRUE(d1 && d2);
+    EXPECT_EQ(d1->get<Everything>().count, 1000);
+    EXPECT_EQ(d2->get<Everything>().count, 1);
+    Transform* handle1 = d1->transform().find("Handle");
+    ASSERT_TRUE(handle1);
+    EXPECT_EQ(handle1->object().get<Everything>().label, "gagang");
+    EXPECT_EQ(d1->get<Everything>().other.get(), &handle1->object());  // its own handle
+    EXPECT_EQ(d2->get<Everything>().other.get(), &d2->transform().find("Handle")->object());
+    auto& key = world.find("Key")->get<Everything>();
+    EXPECT_EQ(key.other.get(), &handle1->object());
+    EXPECT_EQ(key.peer.get(), &d2->get<Everything>());
+    EXPECT_TRUE(approximatelyEqual(d1->transform().position(), Vec3{5, 0, 0}));
+
+    Asset<Template> door = world.assets().load<Template>("templates/door.json");
+    ASSERT_TRUE(door);
+    SceneObject* made = world.instantiate(door, {0, 0, 9}, Quat::euler(0, 180, 0));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(approximatelyEqual(made->transform().position(), Vec3{0, 0, 9}));
+    EXPECT_EQ(made->get<Everything>().other.get(), &made->transform().find("Handle")->object());
+}
+
+TEST_F(SceneFiles, ComponentsAreCreatedOnlyAfterTheWholeFileIsBuilt) {
+    struct Finder : Component {
+        bool sawLater = false;
+        void onCreate() override { sawLater = world().find("Later") != nullptr; }
+    };
+    Types::add<Finder>("Finder");
+    assets.write("scenes/order.json", R"({"objects": [
+      {"name": "First", "components": [{"type": "Finder"}, {"type": "Recorder"}]},
+      {"name": "Later", "components": [{"type": "Recorder"}]}]})");
+    ASSERT_TRUE(world.scenes().loadNow("order"));
+    EXPECT_TRUE(world.find("First")->get<Finder>().sawLater);
+    EXPECT_EQ(journal(), (Lines{"First.create", "First.enable", "Later.create", "Later.enable"}));
+}
+
+struct BadCase {
+    const char* name;
+    const char* scene;
+    const char* message;  // a part of the one error logged
+};
+
+class BadScenes : public SceneFiles, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadScenes, StopLoadingWithOneMessageAndKeepTheCurrentScene) {
+    assets.write("scenes/good.json", R"({"objects": [{"name": "Survivor"}]})");
+    assets.write("templates/plain.json", R"({"name": "P"})");
+    assets.write("templates/broken.json", R"({"name": "B", "components": [{"type": "Everything", "count": "x"}]})");
+    ASSERT_TRUE(world.scenes().loadNow("good"));
+    assets.write("scenes/bad.json", GetParam().scene);
+
+    LogCapture log;
+    EXPECT_FALSE(world.scenes().loadNow("bad"));
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_NE(lines[0].text.find(GetParam().message), std::string::npos) << lines[0].text;
+    EXPECT_NE(world.find("Survivor"), nullptr);
+    EXPECT_EQ(world.scenes().activeName(), "good");
+    EXPECT_EQ(world.objectCount(), 1u);  // nothing half-built is left
+    EXPECT_EQ(world.scenes().check("bad"), lines[0].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, BadScenes,
+    ::testing::Values(
+        BadCase{"UnknownComponent", R"({"objects": [{"name": "Door3", "components": [{"type": "Dor"}]}]})",
+                "scene bad.json, object Door3: unknown component 'Dor'"},
+        BadCase{"UnknownField", R"({"objects": [{"name": "Door3", "components": [{"type": "Everything", "cuont": 1}]}]})",
+                "scene bad.json, object Door3, component Everything: unknown field 'cuont'"},
+        BadCase{"WrongType", R"({"objects": [{"name": "Door3", "components": [{"type": "Everything", "count": "1000"}]}]})",
+                "scene bad.json, object Door3, component Everything: field count: expected int, got string"},
+        BadCase{"WrongElement", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "steps": [1, "a"]}]}]})",
+                "field steps[1]: expected float, got string"},
+        BadCase{"DanglingReference", R"({"objects": [{"name": "Door3", "components": [{"type": "Everything", "other": "@nobody"}]}]})",
+                "scene bad.json, object Door3, component Everything, field other: no object has the id 'nobody'"},
+        BadCase{"MissingComponentOnTarget", R"({"objects": [{"id": "x", "name": "X"}, {"name": "D", "components": [{"type": "Everything", "peer": "@x"}]}]})",
+                "field peer: object X has no"},
+        BadCase{"BadEnum", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "mood": "angry"}]}]})",
+                "field mood: expected one of calm, scared"},
+        BadCase{"EventWithUnknownOperation", R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Open"}]}]}]})",
+                "field onUse[0]: Everything has no operation 'Open'"},
+        BadCase{"EventWithWrongArgument", R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Add", "args": ["x"]}]}]}]})",
+                "field onUse[0]: expected int, got string"},
+        BadCase{"TypoInObjectKey", R"({"objects": [{"name": "D", "poistion": [0, 0, 0]}]})",
+                "object D: unknown field 'poistion'"},
+        BadCase{"DuplicateId", R"({"objects": [{"id": "a", "name": "A"}, {"id": "a", "name": "B"}]})",
+                "object B: id 'a' is used twice"},
+        BadCase{"NotJson", "{\"objects\": [\n  {\"name\": \"D\",}\n]}",
+                "scene bad.json is not valid JSON: parse error at line 2"},
+        BadCase{"NoObjects", R"({"objetcs": []})", "scene bad.json: expected {\"objects\": [...]}"},
+        BadCase{"UnknownSection", R"({"objects": [], "rendr": {}})", "scene bad.json: unknown section 'rendr'"},
+        BadCase{"MissingTemplate", R"({"objects": [{"template": "templates/nope.json", "name": "N"}]})",
+                "object N: field template: asset templates/nope.json: no such file"},
+        BadCase{"EscapingTemplatePath", R"({"objects": [{"template": "../../etc/passwd", "name": "N"}]})",
+                "may not leave the asset folder"},
+        BadCase{"BrokenTemplate", R"({"objects": [{"template": "templates/broken.json", "name": "N"}]})",
+                "scene bad.json, object N, template templates/broken.json, object B, component Everything: field count: expected int"},
+        BadCase{"BadOverride", R"({"objects": [{"template": "templates/plain.json", "overrides": {"Nope/Everything": {}}}]})",
+                "the template has no child Nope"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, MissingSceneIsNamed) {
+    LogCapture log;
+    EXPECT_FALSE(world.scenes().loadNow("hutan"));
+    EXPECT_TRUE(log.contains("scene hutan.json: no such scene", LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace samerti::test
