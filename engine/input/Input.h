@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Service.h"
 #include "engine/math/Vec.h"
 
 namespace samerti {
@@ -68,7 +69,7 @@ struct Touch {
 
 // ---- input ------------------------------------------------------------------------------------
 
-class Input {
+class Input : public Service {
 public:
     // Smoothing of the key axes "Horizontal" and "Vertical", in axis units per second of real
     // time: toward a held direction at kAxisSensitivity, back to 0 at kAxisGravity once released.
@@ -139,7 +140,7 @@ public:
 
     // Once at the start of each frame: turns the events fed since the last call into this
     // frame's state and advances the key axes by unscaledDt (seconds of real time, >= 0).
-    void beginFrame(float unscaledDt);
+    void beginFrame(float unscaledDt) override;
 
 private:
     struct ButtonState {

@@ -21,9 +21,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Service.h"
+
 namespace samerti {
 
-class VirtualInput {
+class VirtualInput : public Service {
 public:
     // -- axes
     // Adds the axis with value 0. A name that is already registered is refused: returns false,
@@ -50,6 +52,7 @@ public:
     // Once per frame, in step 1: presses and releases since the last call now report for this
     // frame, and those of the last frame stop reporting.
     void beginFrame();
+    void beginFrame(float) override { beginFrame(); }
 
 private:
     struct Button {

@@ -100,6 +100,9 @@ public:
     // otherwise from (args...). A Service takes part in the frame loop, in the order added.
     template <class S, class... Args>
     S& addService(Args&&... args);
+    // Adds a service made elsewhere (the host builds some before the world exists).
+    template <class S>
+    S& adoptService(std::shared_ptr<S> service);
     template <class S>
     [[nodiscard]] S* tryService() const;
     // Asking for a service the host did not add is a bug.
@@ -166,6 +169,15 @@ S& World::addService(Args&&... args) {
         service = std::make_shared<S>(*this, std::forward<Args>(args)...);
     else
         service = std::make_shared<S>(std::forward<Args>(args)...);
+    Service* phases = nullptr;
+    if constexpr (std::is_base_of_v<Service, S>) phases = service.get();
+    S& ref = *service;
+    services_.push_back({std::type_index(typeid(S)), std::move(service), phases});
+    return ref;
+}
+
+template <class S>
+S& World::adoptService(std::shared_ptr<S> service) {
     Service* phases = nullptr;
     if constexpr (std::is_base_of_v<Service, S>) phases = service.get();
     S& ref = *service;

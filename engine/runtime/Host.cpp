@@ -1,0 +1,126 @@
+#include "engine/runtime/Host.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/app/App.h"
+#include "engine/app/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/scene/World.h"
+
+namespace samerti {
+
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode) {
+    HostOptions o;
+    CLI::App cli{"samerti: a first-person horror game"};
+    std::string controls = "pc";
+    cli.add_flag("--headless", o.headless, "run without a window or sound card");
+    cli.add_option("--scene", o.scene, "scene to start in (assets/scenes/NAME.json)");
+    cli.add_option("--frames", o.frames, "frames to run, then quit (-1: until the game quits)");
+    cli.add_option("--seed", o.seed, "seed of the random generator");
+    cli.add_option("--frame-dt", o.frameDt, "headless frame length in seconds")
+        ->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_option("--input", o.inputScript, "input script (headless)")->check(CLI::ExistingFile);
+    cli.add_option("--mic", o.micFile, "WAV file played into the microphone")->check(CLI::ExistingFile);
+    cli.add_option("--data-dir", o.dataDir, "folder for the save file and settings");
+    cli.add_option("--asset-dir", o.assetDir, "asset folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--log", o.logFile, "also write the log to this file");
+    cli.add_option("--controls", controls, "control scheme")->check(CLI::IsMember({"touch", "pc"}));
+    cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = cli.exit(e);
+        return std::nullopt;
+    }
+    o.controls = controls == "touch" ? ControlScheme::Touch : ControlScheme::Pc;
+    exitCode = 0;
+    return o;
+}
+
+namespace {
+
+// Writes each log line with the frame it was said in, to stdout and, if asked, a file.
+class FrameLog {
+public:
+    FrameLog(const World& world, const std::string& file) : world_(world) {
+        if (!file.empty()) {
+            file_.open(file, std::ios::trunc);
+            if (!file_) std::fprintf(stderr, "cannot write the log file %s\n", file.c_str());
+        }
+        id_ = Log::addSink([this](LogLevel level, std::string_view text) { write(level, text); });
+    }
+    ~FrameLog() { Log::removeSink(id_); }
+    FrameLog(const FrameLog&) = delete;
+    FrameLog& operator=(const FrameLog&) = delete;
+
+private:
+    void write(LogLevel level, std::string_view text) {
+        std::string line = "[" + std::to_string(world_.time().frameCount()) + "] " +
+                           std::string(logLevelName(level)) + ": " + std::string(text) + "\n";
+        std::fputs(line.c_str(), level == LogLevel::Info ? stdout : stderr);
+        if (file_) {
+            file_ << line;
+            file_.flush();
+        }
+    }
+
+    const World& world_;
+    std::ofstream file_;
+    Log::SinkId id_;
+};
+
+}  // namespace
+
+int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
+            const std::string& startScene) {
+    AppConfig appConfig;
+    if (!options.dataDir.empty()) appConfig.dataFolder = options.dataDir;
+    if (!options.assetDir.empty()) appConfig.assetFolder = options.assetDir;
+    appConfig.launchAddresses = !options.headless;
+    auto app = std::make_shared<App>(appConfig);
+
+    World world({.assetFolder = app->assetFolder(), .seed = options.seed});
+    FrameLog log(world, options.logFile);
+
+    registerEngineTypes();
+    if (registerGameTypes) registerGameTypes();
+
+    world.addService<RunInfo>(RunInfo{options.headless, options.controls});
+    App& appService = world.adoptService(app);
+    world.addService<Settings>(appService.dataFolder() / "settings.json");
+    Input& input = world.addService<Input>();
+    VirtualInput& virtualInput = world.addService<VirtualInput>();
+    addEngineServices(world, options);
+
+    std::optional<InputScriptPlayer> script;
+    if (!options.inputScript.empty()) {
+        InputScriptResult loaded = InputScript::load(options.inputScript);
+        if (!loaded.script) {
+            Log::error(loaded.error);
+            return 2;
+        }
+        script.emplace(std::move(*loaded.script));
+    }
+
+    const std::string scene = options.scene.empty() ? startScene : options.scene;
+    if (!world.scenes().loadNow(scene)) return 1;
+
+    for (std::int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (appService.quitRequested()) break;
+        const float dt = options.frameDt;
+        if (script) script->apply(world.time().unscaledTime() + dt, input, virtualInput);
+        world.runFrame(dt);
+    }
+    Log::info("stopped after frame " + std::to_string(world.time().frameCount()));
+    return 0;
+}
+
+}  // namespace samerti

@@ -1,0 +1,75 @@
+// scenecheck: builds every scene and template of an asset folder without running them and reports
+// each one that would not load, with the message a load would give. Exit code 0 when all are sound.
+//
+//     scenecheck ASSET_DIR
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/scene/World.h"
+#include "game/GameTypes.h"
+
+namespace fs = std::filesystem;
+using namespace samerti;
+
+namespace {
+
+std::vector<fs::path> jsonFiles(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: scenecheck ASSET_DIR\n");
+        return 2;
+    }
+    const fs::path assets = argv[1];
+    registerEngineTypes();
+    registerGameTypes();
+
+    // The checker reports through its own output; the engine's log lines stay quiet.
+    const Log::SinkId quiet = Log::addSink([](LogLevel, std::string_view) {});
+    int checked = 0;
+    int broken = 0;
+    auto report = [&](const std::string& problem) {
+        ++checked;
+        if (problem.empty()) return;
+        ++broken;
+        std::printf("%s\n", problem.c_str());
+    };
+
+    for (const fs::path& file : jsonFiles(assets / "scenes")) {
+        World world({.assetFolder = assets});
+        report(world.scenes().check(file.stem().string()));
+    }
+    for (const fs::path& file : jsonFiles(assets / "templates")) {
+        World world({.assetFolder = assets});
+        const std::string path = fs::relative(file, assets).generic_string();
+        std::string error;
+        Asset<Template> tmpl = world.assets().load<Template>(path, &error);
+        if (!tmpl) {
+            report(error);
+            continue;
+        }
+        LogCapture capture;
+        const bool built = world.instantiate(tmpl, {}, {}) != nullptr;
+        report(built ? "" : (capture.lines().empty() ? "template " + path + " does not build"
+                                                           : capture.lines().front().text));
+    }
+    Log::removeSink(quiet);
+    std::printf("scenecheck: %d checked, %d with problems\n", checked, broken);
+    return broken == 0 ? 0 : 1;
+}
