@@ -182,5 +182,55 @@ TEST_F(Lifecycle, KeptObjectsSurviveSceneChanges) {
     fs::remove_all(dir);
 }
 
+// The pattern of the menu music and the advert service: one class-shared instance that
+// survives scene loads; a copy arriving with a reloaded scene removes itself.
+class Music : public Component {
+public:
+    static inline Ref<Music> instance;
+    void onStart() override {
+        if (instance) {
+            world().destroy(object());
+            return;
+        }
+        instance = this;
+        world().keepAcrossLoads(object());
+    }
+};
+
+TEST_F(Lifecycle, ClassSharedInstanceSurvivesLoadsAndRefusesCopies) {
+    namespace fs = std::filesystem;
+    Types::add<Music>("Music");
+    const fs::path dir = fs::temp_directory_path() / "samerti-music";
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/menu.json")
+        << R"({"objects": [{"name": "kontrolmusik", "components": [{"type": "Music"}]}]})";
+    std::ofstream(dir / "scenes/quiet.json") << R"({"objects": []})";
+    World w({.assetFolder = dir});
+    auto musicObjects = [&] {
+        int n = 0;
+        w.forEachObject([&](SceneObject& o) { n += o.name() == "kontrolmusik"; });
+        return n;
+    };
+    ASSERT_TRUE(w.scenes().loadNow("menu"));
+    w.runFrame(0.02f);
+    Music* first = Music::instance.get();
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(w.scenes().loadNow("menu"));
+        w.runFrame(0.02f);
+        EXPECT_EQ(Music::instance.get(), first);
+        EXPECT_EQ(musicObjects(), 1);
+    }
+    // Once removed, the instance reads empty and the next music object takes its place.
+    w.destroy(first->object());
+    ASSERT_TRUE(w.scenes().loadNow("quiet"));
+    EXPECT_FALSE(Music::instance);
+    ASSERT_TRUE(w.scenes().loadNow("menu"));
+    w.runFrame(0.02f);
+    EXPECT_TRUE(Music::instance);
+    EXPECT_EQ(musicObjects(), 1);
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace samerti::test
