@@ -26,15 +26,16 @@ protected:
 
 TEST_F(SceneLoads, LoadSwitchesAtTheEndOfTheFrame) {
     struct Loader : Component {
-        bool sawOld = false;
+        bool* sawOld = nullptr;
         void onFrame() override {
             world().scenes().load("big");
-            sawOld = world().find("Small") != nullptr;
+            *sawOld = world().find("Small") != nullptr;
         }
     };
-    Loader& l = world.find("Small")->add<Loader>();
+    bool sawOld = false;
+    world.find("Small")->add<Loader>().sawOld = &sawOld;
     world.runFrame(0.02f);
-    EXPECT_TRUE(l.sawOld);  // the old scene runs to the end of the frame
+    EXPECT_TRUE(sawOld);  // the old scene runs to the end of the frame
     EXPECT_EQ(world.scenes().activeName(), "big");
     EXPECT_EQ(world.find("Small"), nullptr);
     EXPECT_NE(world.find("o599"), nullptr);
