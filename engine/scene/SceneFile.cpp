@@ -94,13 +94,7 @@ SceneObject* SceneBuilder::build(const nlohmann::json& j, Transform* parent,
         return nullptr;
     }
     std::string id;
-    if (j.contains("id")) {
-        if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
-            fail("field id: expected a non-empty string");
-            return nullptr;
-        }
-        id = j["id"].get<std::string>();
-    }
+    if (!readId(j, id)) return nullptr;
     if (name.empty()) name = id.empty() ? "Object" : id;
     context_.push_back("object " + name);
 
@@ -136,6 +130,16 @@ SceneObject* SceneBuilder::build(const nlohmann::json& j, Transform* parent,
     }
     context_.pop_back();
     return &o;
+}
+
+bool SceneBuilder::readId(const nlohmann::json& j, std::string& id) {
+    if (!j.contains("id")) return true;
+    if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
+        fail("field id: expected a non-empty string");
+        return false;
+    }
+    id = j["id"].get<std::string>();
+    return true;
 }
 
 bool SceneBuilder::applyTransform(const nlohmann::json& j, SceneObject& o) {
@@ -246,13 +250,7 @@ SceneObject* SceneBuilder::buildInstance(const nlohmann::json& j, Transform* par
         return nullptr;
     }
     std::string id;
-    if (j.contains("id")) {
-        if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
-            fail("field id: expected a non-empty string");
-            return nullptr;
-        }
-        id = j["id"].get<std::string>();
-    }
+    if (!readId(j, id)) return nullptr;
     const std::string innerPrefix =
         idPrefix + (id.empty() ? "#" + std::to_string(objects_.size()) : id) + "/";
 

@@ -76,6 +76,7 @@ private:
                        int depth);
     SceneObject* buildInstance(const nlohmann::json& j, Transform* parent,
                                const std::string& idPrefix, int depth);
+    bool readId(const nlohmann::json& j, std::string& id);
     bool applyTransform(const nlohmann::json& j, SceneObject& o);
     bool readComponent(const nlohmann::json& j, SceneObject& o, const std::string& idPrefix);
     bool readFields(const nlohmann::json& fields, Component& c, const std::string& idPrefix,

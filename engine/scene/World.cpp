@@ -184,14 +184,22 @@ struct World::Scheduler {
         dirty = false;
     }
 
-    template <class Pred>
-    void killWhere(Pred pred) {
-        for (auto& t : tasks)
-            if (!t->dead && pred(*t)) kill(*t);
-    }
-
     static bool sameHandle(detail::HandleId a, detail::HandleId b) {
         return a.index == b.index && a.generation == b.generation;
+    }
+
+    // Ends the owner's tasks of `kind`: those named `name`, or all of them when it is null.
+    void killOwned(Kind kind, detail::HandleId owner, const std::string_view* name) {
+        for (auto& t : tasks)
+            if (!t->dead && t->kind == kind && sameHandle(t->owner, owner) && (!name || t->name == *name))
+                kill(*t);
+    }
+
+    [[nodiscard]] bool hasOwned(Kind kind, detail::HandleId owner, std::string_view name) const {
+        for (const auto& t : tasks)
+            if (!t->dead && t->kind == kind && sameHandle(t->owner, owner) && t->name == name)
+                return true;
+        return false;
     }
 };
 
@@ -282,10 +290,7 @@ void World::refreshActivity(SceneObject& o) {
             componentAttached(c);
         } else if (!active) {
             if (c.live_) componentStoppedLive(c);
-            scheduler_->killWhere([&](const Scheduler::Task& t) {
-                return t.kind == Scheduler::Kind::Routine &&
-                       Scheduler::sameHandle(t.owner, c.handleId());
-            });
+            scheduler_->killOwned(Scheduler::Kind::Routine, c.handleId(), nullptr);
         }
     }
     if (!alive) return;
@@ -602,27 +607,15 @@ void Component::startRoutine(std::string_view name, Routine routine) {
 }
 
 void Component::stopRoutine(std::string_view name) {
-    const detail::HandleId me = handleId();
-    world().scheduler_->killWhere([&](const World::Scheduler::Task& t) {
-        return t.kind == World::Scheduler::Kind::Routine && t.name == name &&
-               World::Scheduler::sameHandle(t.owner, me);
-    });
+    world().scheduler_->killOwned(World::Scheduler::Kind::Routine, handleId(), &name);
 }
 
 void Component::stopAllRoutines() {
-    const detail::HandleId me = handleId();
-    world().scheduler_->killWhere([&](const World::Scheduler::Task& t) {
-        return t.kind == World::Scheduler::Kind::Routine && World::Scheduler::sameHandle(t.owner, me);
-    });
+    world().scheduler_->killOwned(World::Scheduler::Kind::Routine, handleId(), nullptr);
 }
 
 bool Component::isRoutineRunning(std::string_view name) const {
-    const detail::HandleId me = handleId();
-    for (const auto& t : world().scheduler_->tasks)
-        if (!t->dead && t->kind == World::Scheduler::Kind::Routine && t->name == name &&
-            World::Scheduler::sameHandle(t->owner, me))
-            return true;
-    return false;
+    return world().scheduler_->hasOwned(World::Scheduler::Kind::Routine, handleId(), name);
 }
 
 void Component::callLater(std::string_view method, float seconds) {
@@ -637,27 +630,15 @@ void Component::callLater(std::string_view method, float seconds) {
 }
 
 void Component::cancelCalls(std::string_view method) {
-    const detail::HandleId me = handleId();
-    world().scheduler_->killWhere([&](const World::Scheduler::Task& t) {
-        return t.kind == World::Scheduler::Kind::Call && t.name == method &&
-               World::Scheduler::sameHandle(t.owner, me);
-    });
+    world().scheduler_->killOwned(World::Scheduler::Kind::Call, handleId(), &method);
 }
 
 void Component::cancelAllCalls() {
-    const detail::HandleId me = handleId();
-    world().scheduler_->killWhere([&](const World::Scheduler::Task& t) {
-        return t.kind == World::Scheduler::Kind::Call && World::Scheduler::sameHandle(t.owner, me);
-    });
+    world().scheduler_->killOwned(World::Scheduler::Kind::Call, handleId(), nullptr);
 }
 
 bool Component::isCallPending(std::string_view method) const {
-    const detail::HandleId me = handleId();
-    for (const auto& t : world().scheduler_->tasks)
-        if (!t->dead && t->kind == World::Scheduler::Kind::Call && t->name == method &&
-            World::Scheduler::sameHandle(t->owner, me))
-            return true;
-    return false;
+    return world().scheduler_->hasOwned(World::Scheduler::Kind::Call, handleId(), method);
 }
 
 }  // namespace samerti

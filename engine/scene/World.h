@@ -169,11 +169,7 @@ S& World::addService(Args&&... args) {
         service = std::make_shared<S>(*this, std::forward<Args>(args)...);
     else
         service = std::make_shared<S>(std::forward<Args>(args)...);
-    Service* phases = nullptr;
-    if constexpr (std::is_base_of_v<Service, S>) phases = service.get();
-    S& ref = *service;
-    services_.push_back({std::type_index(typeid(S)), std::move(service), phases});
-    return ref;
+    return adoptService(std::move(service));
 }
 
 template <class S>
