@@ -169,6 +169,12 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { load()
 
 bool Settings::has(std::string_view key) const { return entries_.find(key) != entries_.end(); }
 
+std::optional<SettingKind> Settings::kindOf(std::string_view key) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return std::nullopt;
+    return SettingKind(it->second.index());  // the variant's order is Int, Float, String
+}
+
 int Settings::getInt(std::string_view key, int fallback) const {
     auto it = entries_.find(key);
     if (it == entries_.end()) return fallback;

@@ -31,6 +31,7 @@
 // Use from the main thread only.
 
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@
 #include <vector>
 
 namespace samerti {
+
+enum class SettingKind { Int, Float, String };
 
 class Settings {
 public:
@@ -53,6 +56,7 @@ public:
     // ---- Reading -------------------------------------------------------------------------------
 
     [[nodiscard]] bool has(std::string_view key) const;  // an entry of any kind
+    [[nodiscard]] std::optional<SettingKind> kindOf(std::string_view key) const;
     [[nodiscard]] int getInt(std::string_view key, int fallback = 0) const;
     [[nodiscard]] float getFloat(std::string_view key, float fallback = 0.0f) const;
     [[nodiscard]] std::string getString(std::string_view key, std::string_view fallback = "") const;
