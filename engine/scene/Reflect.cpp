@@ -137,6 +137,13 @@ std::string missingOnObject(const SceneObject& object, const char* what) {
     return "object " + object.name() + " has no " + (*what ? std::string(what) : "such component");
 }
 
+std::string indexSegment(size_t index) {
+    std::string segment = "[";
+    segment += std::to_string(index);
+    segment += ']';
+    return segment;
+}
+
 }  // namespace detail
 
 void FieldCodec<Quat>::read(const nlohmann::json& j, Quat& q, FieldReader& r) {
@@ -234,7 +241,7 @@ void FieldCodec<EventList>::read(const nlohmann::json& j, EventList& out, FieldR
     for (size_t i = 0; i < j.size(); ++i) {
         const nlohmann::json& e = j[i];
         EventList::Call& call = out.calls[i];
-        r.push("[" + std::to_string(i) + "]");
+        r.push(detail::indexSegment(i));
         if (!e.is_object() || !e.contains("target") || !e.contains("method") ||
             !e["method"].is_string() || (e.contains("component") && !e["component"].is_string()) ||
             (e.contains("args") && !e["args"].is_array())) {

@@ -81,6 +81,7 @@ namespace detail {
 void readFloats(const nlohmann::json& j, float* out, int count, FieldReader& r, const char* what);
 bool expectReference(const nlohmann::json& j, FieldReader& r, std::string& id);
 std::string missingOnObject(const SceneObject& object, const char* what);
+std::string indexSegment(size_t index);  // "[3]"
 }  // namespace detail
 
 template <>
@@ -191,7 +192,7 @@ struct FieldCodec<std::vector<T>> {
         // Sized once so deferred references into the elements stay valid.
         out.assign(j.size(), T{});
         for (size_t i = 0; i < j.size() && !r.failed(); ++i) {
-            r.push("[" + std::to_string(i) + "]");
+            r.push(detail::indexSegment(i));
             FieldCodec<T>::read(j[i], out[i], r);
             r.pop();
         }
