@@ -1,6 +1,8 @@
 #include "engine/runtime/EngineTypes.h"
 
 #include "engine/ads/AdService.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Register.h"
 #include "engine/app/Settings.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Register.h"
@@ -33,11 +35,13 @@ private:
 }  // namespace
 
 void registerEngineTypes() {
+    registerAnimTypes();
     registerAudioTypes();
     registerUiTypes();
 }
 
 void addEngineServices(World& world, const HostOptions& options) {
+    world.addService<Animation>();
     world.addService<Audio>(options.headless ? "silent" : "openal");
     // The microphone hears a file when given one; headless runs have none otherwise.
     const char* mic = !options.micFile.empty() ? "file" : options.headless ? "none" : "openal";

@@ -1,0 +1,100 @@
+#pragma once
+// A world with the Animation service over a temporary asset folder, and small components that
+// clips and state machines act on.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimController.h"
+#include "engine/anim/AnimStateMachine.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Clip.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/Register.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Reflect.h"
+#include "engine/scene/Tintable.h"
+#include "engine/scene/World.h"
+
+namespace samerti::test {
+
+// Writes down every operation a clip event calls on it.
+class Listener : public Component {
+public:
+    std::vector<std::string> heard;
+
+    void Footstep() { heard.push_back("step"); }
+    void Note(const std::string& text) { heard.push_back(text); }
+    void Count(int n) { heard.push_back("count " + std::to_string(n)); }
+    void Level(float v) { heard.push_back("level " + std::to_string(v)); }
+    void Pair(int, int) { heard.push_back("pair"); }
+    void Vanish() { world().destroyNow(object()); }
+
+    static void reflect(TypeBuilder<Listener>& t) {
+        t.method("Footstep", &Listener::Footstep)
+            .method("Note", &Listener::Note)
+            .method("Count", &Listener::Count)
+            .method("Level", &Listener::Level)
+            .method("Pair", &Listener::Pair)
+            .method("Vanish", &Listener::Vanish);
+    }
+};
+
+// Stands in for a UI image: a colour that clips tint.
+class Swatch : public Component, public Tintable {
+public:
+    Color colour = Color::white();
+    [[nodiscard]] Color tint() const override { return colour; }
+    void setTint(Color c) override { colour = c; }
+};
+
+inline std::filesystem::path freshFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '-';
+    const auto root = std::filesystem::temp_directory_path() / ("samerti-anim-" + name);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    return root;
+}
+
+class AnimWorld : public ::testing::Test {
+protected:
+    AnimWorld() : root_(freshFolder()), world({.assetFolder = root_}) {
+        registerAnimTypes();
+        Types::add<Listener>("AnimTestListener");
+        world.addService<Animation>();
+    }
+    ~AnimWorld() override { std::filesystem::remove_all(root_); }
+
+    void write(const std::string& path, const std::string& text) const {
+        const auto file = root_ / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    template <class T>
+    Asset<T> load(const std::string& path) {
+        std::string error;
+        Asset<T> asset = world.assets().load<T>(path, &error);
+        EXPECT_TRUE(asset) << error;
+        return asset;
+    }
+    // Writes clips/NAME.json and loads it.
+    Asset<Clip> clip(const std::string& name, const std::string& json) {
+        write("clips/" + name + ".json", json);
+        return load<Clip>("clips/" + name + ".json");
+    }
+    void frames(int count, float seconds) {
+        for (int i = 0; i < count; ++i) world.runFrame(seconds);
+    }
+
+    std::filesystem::path root_;
+    World world;
+};
+
+}  // namespace samerti::test
