@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libpugixml-dev libcli11-dev libzip-dev libcurl4-openssl-dev
   libbullet-dev librecast-dev
-  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libharfbuzz-dev libpng-dev libstb-dev
+  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libharfbuzz-dev libfontconfig-dev libpng-dev libstb-dev
   libopenal-dev libvorbis-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   fonts-hosny-amiri fonts-dejavu-core

@@ -7,6 +7,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/Register.h"
 #include "engine/mic/Microphone.h"
+#include "engine/render/Register.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Host.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Register.h"
@@ -38,9 +40,10 @@ void registerEngineTypes() {
     registerAnimTypes();
     registerAudioTypes();
     registerUiTypes();
+    registerRenderTypes();
 }
 
-void addEngineServices(World& world, const HostOptions& options) {
+void addEngineServices(World& world, const HostOptions& options, RenderSurface* surface) {
     world.addService<Animation>();
     world.addService<Audio>(options.headless ? "silent" : "openal");
     // The microphone hears a file when given one; headless runs have none otherwise.
@@ -56,6 +59,8 @@ void addEngineServices(World& world, const HostOptions& options) {
     AdServiceConfig ads;
     ads.backend = options.headless ? "none" : "local";
     world.addService<AdService>(ads);
+
+    if (surface) world.addService<Renderer>(*surface);
 }
 
 }  // namespace samerti

@@ -12,8 +12,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/scene/World.h"
+#include "engine/window/Rumble.h"
+#include "engine/window/Window.h"
 
 namespace samerti {
 
@@ -25,15 +28,17 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
     cli.add_option("--scene", o.scene, "scene to start in (assets/scenes/NAME.json)");
     cli.add_option("--frames", o.frames, "frames to run, then quit (-1: until the game quits)");
     cli.add_option("--seed", o.seed, "seed of the random generator");
-    cli.add_option("--frame-dt", o.frameDt, "headless frame length in seconds")
-        ->check(CLI::Range(0.0001f, 1.0f));
+    CLI::Option* frameDt =
+        cli.add_option("--frame-dt", o.frameDt, "frame length in seconds (fixed frames)")
+            ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--input", o.inputScript, "input script (headless)")->check(CLI::ExistingFile);
     cli.add_option("--mic", o.micFile, "WAV file played into the microphone")->check(CLI::ExistingFile);
     cli.add_option("--data-dir", o.dataDir, "folder for the save file and settings");
     cli.add_option("--asset-dir", o.assetDir, "asset folder")->check(CLI::ExistingDirectory);
     cli.add_option("--log", o.logFile, "also write the log to this file");
     cli.add_option("--controls", controls, "control scheme")->check(CLI::IsMember({"touch", "pc"}));
-    cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame");
+    cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame (windowed)");
+    cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -41,6 +46,18 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
         return std::nullopt;
     }
     o.controls = controls == "touch" ? ControlScheme::Touch : ControlScheme::Pc;
+    o.fixedFrames = frameDt->count() > 0;
+    if (!o.screenshot.empty() && o.frames < 0) {
+        std::fprintf(stderr, "--screenshot needs --frames N: the picture is of frame N\n");
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "--screenshot needs a window: leave out --headless (under a virtual "
+                             "X server: xvfb-run -a samerti --screenshot ...)\n");
+        exitCode = 2;
+        return std::nullopt;
+    }
     exitCode = 0;
     return o;
 }
@@ -87,6 +104,22 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
     appConfig.launchAddresses = !options.headless;
     auto app = std::make_shared<App>(appConfig);
 
+    // The window outlives the world: the renderer's GL objects go before their context.
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Rumble> rumble;
+    if (!options.headless) {
+        std::string error;
+        window = Window::open({.fullscreen = options.fullscreen,
+                               .mouseAsTouch = options.controls == ControlScheme::Touch},
+                              error);
+        if (!window) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        rumble = Rumble::openFirst();
+        if (rumble) app->setVibrator([r = rumble.get()] { r->pulse(); });
+    }
+
     World world({.assetFolder = app->assetFolder(), .seed = options.seed});
     FrameLog log(world, options.logFile);
 
@@ -98,7 +131,7 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
     world.addService<Settings>(appService.dataFolder() / "settings.json");
     Input& input = world.addService<Input>();
     VirtualInput& virtualInput = world.addService<VirtualInput>();
-    addEngineServices(world, options);
+    addEngineServices(world, options, window.get());
 
     std::optional<InputScriptPlayer> script;
     if (!options.inputScript.empty()) {
@@ -113,11 +146,24 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
     const std::string scene = options.scene.empty() ? startScene : options.scene;
     if (!world.scenes().loadNow(scene)) return 1;
 
+    const bool fixed = options.headless || options.fixedFrames;
     for (std::int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (appService.quitRequested()) break;
-        const float dt = options.frameDt;
+        if (window && !window->pumpEvents(input)) break;
+        float dt = options.frameDt;
+        if (window) {
+            const float clock = window->limitFrameRate(appService.targetFrameRate());
+            if (!fixed) dt = clock;
+        }
         if (script) script->apply(world.time().unscaledTime() + dt, input, virtualInput);
         world.runFrame(dt);
+        if (window) {
+            const bool last = options.frames >= 0 && frame + 1 == options.frames;
+            if (last && !options.screenshot.empty() &&
+                !world.service<Renderer>().screenshot(options.screenshot))
+                Log::error("could not write the screenshot " + options.screenshot);
+            window->swap();
+        }
     }
     Log::info("stopped after frame " + std::to_string(world.time().frameCount()));
     return 0;

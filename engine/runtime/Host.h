@@ -4,8 +4,10 @@
 //
 //     samerti [--headless] [--scene NAME] [--frames N] [--seed S] [--frame-dt DT]
 //             [--input SCRIPT] [--mic FILE.wav] [--data-dir DIR] [--asset-dir DIR]
-//             [--log FILE] [--controls touch|pc] [--screenshot FILE]
+//             [--log FILE] [--controls touch|pc] [--screenshot FILE] [--fullscreen]
 //
+// Windowed runs take their frame length from the clock, capped at the target frame rate, unless
+// --frame-dt is given (then every frame is that long, as for reproducible screenshots).
 // Headless runs use a fixed frame length and a seed, take input from a script and the
 // microphone from a WAV file, and write every log line with its frame number, so the same
 // arguments give the same log. Services are added in frame order: input, virtual input,
@@ -26,7 +28,8 @@ struct HostOptions {
     std::string scene;            // empty: the start-up scene
     std::int64_t frames = -1;     // frames to run; -1 until the game quits (or the window closes)
     std::uint64_t seed = 1;
-    float frameDt = 1.0f / 60;    // headless frame length in seconds
+    float frameDt = 1.0f / 60;    // frame length in seconds, headless or when fixedFrames
+    bool fixedFrames = false;     // a windowed run with --frame-dt: fixed frames, not the clock
     std::string inputScript;      // headless input
     std::string micFile;          // a WAV file played into the microphone
     std::string dataDir;          // overrides the XDG data folder
@@ -34,6 +37,7 @@ struct HostOptions {
     std::string logFile;
     ControlScheme controls = ControlScheme::Pc;
     std::string screenshot;       // a PNG of the last frame (needs a window)
+    bool fullscreen = false;
 };
 
 // What the running game may ask of how it was started.

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/Host.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 
@@ -51,21 +53,31 @@ int main(int argc, char** argv) {
         std::printf("%s\n", problem.c_str());
     };
 
+    // Each file is built in a world with the services of a headless run: they bring the loaders
+    // of the assets that scenes name (clips, sounds, sprites, fonts).
+    HostOptions headless;
+    headless.headless = true;
+    auto makeWorld = [&] {
+        auto world = std::make_unique<World>(WorldConfig{.assetFolder = assets});
+        addEngineServices(*world, headless, nullptr);
+        return world;
+    };
+
     for (const fs::path& file : jsonFiles(assets / "scenes")) {
-        World world({.assetFolder = assets});
-        report(world.scenes().check(file.stem().string()));
+        auto world = makeWorld();
+        report(world->scenes().check(file.stem().string()));
     }
     for (const fs::path& file : jsonFiles(assets / "templates")) {
-        World world({.assetFolder = assets});
+        auto world = makeWorld();
         const std::string path = fs::relative(file, assets).generic_string();
         std::string error;
-        Asset<Template> tmpl = world.assets().load<Template>(path, &error);
+        Asset<Template> tmpl = world->assets().load<Template>(path, &error);
         if (!tmpl) {
             report(error);
             continue;
         }
         LogCapture capture;
-        const bool built = world.instantiate(tmpl, {}, {}) != nullptr;
+        const bool built = world->instantiate(tmpl, {}, {}) != nullptr;
         report(built ? "" : (capture.lines().empty() ? "template " + path + " does not build"
                                                            : capture.lines().front().text));
     }

@@ -1,0 +1,32 @@
+#pragma once
+// The "render" section of a scene file: the light that is everywhere and the distance fog.
+//
+//     "render": {"ambient": "#1b1e26", "fog": true, "fogColor": "#06070a",
+//                "fogStart": 3, "fogEnd": 22}
+//
+// Every key is optional; a scene without the section gets the defaults below. Fog is linear in
+// the distance from the camera: none before fogStart, all fogColor from fogEnd on.
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/math/Color.h"
+
+namespace samerti {
+
+struct RenderSettings {
+    Color ambient{0.2f, 0.2f, 0.2f, 1};
+    bool fog = false;
+    Color fogColor = Color::black();
+    float fogStart = 10;  // units from the camera, >= 0
+    float fogEnd = 50;    // units, > fogStart
+};
+
+// "" when the section is sound, else what is wrong ("fogEnd: expected a number above fogStart").
+// Registered with Scenes::registerSection("render", ...) by registerRenderTypes.
+[[nodiscard]] std::string checkRenderSection(const nlohmann::json& section);
+// The settings a (checked) section gives; nullptr gives the defaults.
+[[nodiscard]] RenderSettings readRenderSettings(const nlohmann::json* section);
+
+}  // namespace samerti

@@ -1,0 +1,113 @@
+#pragma once
+// Renderer: the engine service that draws the world and the UI canvas with OpenGL 3.3 core, once
+// per frame in its advance (frame step 5, after the UI has advanced).
+//
+//   frame       advance draws: every camera in ascending depth, then the canvas
+//   settings    the scene's "render" section (RenderSettings.h), read on sceneLoaded
+//   pictures    readFrame, screenshot: the frame just drawn (before the window swaps)
+//   counters    stats: draw calls and what was drawn in the last frame
+//
+// A frame, for each enabled camera on an active object (none: the picture is cleared to black):
+//   1. clear as the camera says; pick its lights (directional ones, then the nearest point and
+//      spot lights, at most kMaxLights);
+//   2. opaque meshes on the camera's layers inside its view, grouped by mesh and texture, one
+//      instanced draw call per group;
+//   3. transparent meshes, farthest first, consecutive ones sharing a mesh and texture drawn in
+//      one call.
+// Then the canvas: images, sliders, joysticks and texts in the UI's drawing order, in pixels with
+// the origin at the bottom-left, batched into as few draw calls as texture changes allow. A text
+// is laid out once (shaped, wrapped into its rectangle, rendered to a texture) and drawn from
+// that texture until its content, size, colour or rectangle changes.
+//
+// Missing files: a mesh, texture or font that cannot be read is named in one warning and drawn in
+// magenta (an unreadable mesh as a magenta box) so the mistake shows on screen.
+//
+// Built with the window's current context; it must be destroyed before that context. Main
+// thread only.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Service.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
+
+namespace samerti {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class RenderSurface;
+class UiPainter;
+class World;
+
+// What the last frame drew.
+struct RenderStats {
+    int drawCalls = 0;     // glDraw* calls, world and UI
+    int meshesDrawn = 0;   // mesh instances drawn, summed over cameras
+    int meshesCulled = 0;  // instances on a camera's layers left out as outside its view
+    int cameras = 0;
+    int lights = 0;        // lights used by the last camera drawn
+    int uiQuads = 0;
+    int textLayouts = 0;   // texts laid out afresh this frame (0 when no text changed)
+};
+
+class Renderer : public Service {
+public:
+    static constexpr int kMaxLights = 8;
+
+    // Needs an OpenGL 3.3 core context current on this thread (the window's). Sets the mesh and
+    // texture loaders on world.assets(). Throws std::runtime_error naming the fault when the
+    // context cannot run the renderer (a shader does not compile).
+    Renderer(World& world, RenderSurface& surface);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the frame (frame step 5).
+    void advance(float seconds) override;
+    // Reads the new scene's "render" section.
+    void sceneLoaded() override;
+
+    [[nodiscard]] const RenderSettings& settings() const { return settings_; }
+    // Replaces the scene's settings until the next scene loads (tests, tools).
+    void setSettings(const RenderSettings& settings) { settings_ = settings; }
+
+    // The frame last drawn, read back from the back buffer. Valid only between advance and the
+    // window's swap.
+    [[nodiscard]] Texture readFrame() const;
+    // Writes readFrame() as a PNG. Returns false, with the file and reason logged, on failure.
+    bool screenshot(const std::filesystem::path& file) const;
+
+    [[nodiscard]] const RenderStats& stats() const { return stats_; }
+
+    // Called by the components as they are enabled and disabled.
+    void add(MeshRenderer& mesh);
+    void remove(MeshRenderer& mesh);
+    void add(Camera& camera);
+    void remove(Camera& camera);
+    void add(Light& light);
+    void remove(Light& light);
+
+private:
+    struct Gpu;
+
+    void drawCamera(const Camera& camera, int width, int height);
+    void resolve(MeshRenderer& mesh);
+    int meshId(const std::string& name);
+    int textureId(const std::string& path);
+
+    World& world_;
+    RenderSurface& surface_;
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    RenderSettings settings_;
+    RenderStats stats_;
+    std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<UiPainter> ui_;
+};
+
+}  // namespace samerti

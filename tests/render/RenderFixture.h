@@ -1,0 +1,127 @@
+#pragma once
+// A small window, a world with input, UI and the renderer, and helpers to read the frame back.
+// Tests that need a display skip when there is none (CI runs them under xvfb-run).
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Register.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Register.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
+#include "engine/window/Window.h"
+
+namespace samerti {
+
+// Roughly the colour `c`, channel by channel, within `tolerance` (0 to 255).
+inline bool near(std::array<std::uint8_t, 4> pixel, Color c, int tolerance = 40) {
+    const int want[3] = {int(c.r * 255), int(c.g * 255), int(c.b * 255)};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(int(pixel[size_t(i)]) - want[i]) > tolerance) return false;
+    return true;
+}
+
+class RenderTest : public ::testing::Test {
+public:
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 120;
+
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            GTEST_SKIP() << "no display (the CI runs these under xvfb-run)";
+        std::string error;
+        window = Window::open(
+            {.title = "render test", .width = kWidth, .height = kHeight, .vsync = false}, error);
+        if (!window) GTEST_SKIP() << error;
+        registerUiTypes();
+        registerRenderTypes();
+        assetDir = std::filesystem::temp_directory_path() /
+                   ("samerti-render-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(assetDir);
+        std::filesystem::create_directories(assetDir / "scenes");
+        world = std::make_unique<World>(WorldConfig{.assetFolder = assetDir});
+        input = &world->addService<Input>();
+        world->addService<VirtualInput>();
+        ui = &world->addService<Ui>();
+        renderer = &world->addService<Renderer>(*window);
+    }
+
+    void TearDown() override {
+        world.reset();
+        window.reset();
+        if (!assetDir.empty()) std::filesystem::remove_all(assetDir);
+    }
+
+    // Runs one frame and reads it back (the back buffer, before any swap).
+    Texture frame() {
+        window->pumpEvents(*input);
+        world->runFrame(1.0f / 60);
+        Texture picture = renderer->readFrame();
+        window->swap();
+        return picture;
+    }
+
+    // A camera at `position` looking along +Z.
+    Camera& camera(Vec3 position = {0, 0, 0}, Color clear = {0.1f, 0.1f, 0.1f, 1}) {
+        SceneObject& o = world->create("Camera");
+        o.transform().setPosition(position);
+        Camera& c = o.add<Camera>();
+        c.clearColor = clear;
+        return c;
+    }
+
+    MeshRenderer& mesh(const std::string& name, Vec3 position, Color color,
+                       std::string shape = "box") {
+        SceneObject& o = world->create(name);
+        o.transform().setPosition(position);
+        MeshRenderer& m = o.add<MeshRenderer>();
+        m.mesh = std::move(shape);
+        m.color = color;
+        return m;
+    }
+
+    // A canvas of one pixel per unit over the whole window.
+    SceneObject& canvas() {
+        SceneObject& o = world->create("Canvas");
+        Canvas& c = o.add<Canvas>();
+        c.scaleMode = CanvasScaleMode::ConstantPixelSize;
+        c.scaleFactor = 1;
+        return o;
+    }
+
+    // A UI object under `parent` covering [min, min + size] in pixels from the bottom-left.
+    SceneObject& uiObject(SceneObject& parent, const std::string& name, Vec2 min, Vec2 size) {
+        SceneObject& o = world->create(name, &parent.transform());
+        UiRect& r = o.add<UiRect>();
+        r.anchorMin = r.anchorMax = {0, 0};
+        r.pivot = {0, 0};
+        r.anchoredPosition = min;
+        r.sizeDelta = size;
+        return o;
+    }
+
+    std::unique_ptr<Window> window;
+    std::filesystem::path assetDir;
+    std::unique_ptr<World> world;
+    Input* input = nullptr;
+    Ui* ui = nullptr;
+    Renderer* renderer = nullptr;
+};
+
+}  // namespace samerti
