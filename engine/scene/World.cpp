@@ -216,9 +216,13 @@ World::World(WorldConfig config)
 }
 
 World::~World() {
-    // Objects go first, with their hooks, while the services they talk to still exist.
+    // Objects go first, with their hooks, while the services they talk to still exist. The
+    // roots are listed first: destroyTree may compact objects_ while we walk.
+    std::vector<Ref<SceneObject>> roots;
     for (auto& o : objects_)
-        if (o && !o->transform().parent()) destroyTree(*o);
+        if (o && !o->transform().parent()) roots.emplace_back(o.get());
+    for (auto& r : roots)
+        if (r) destroyTree(*r);
     flushDestroyed();
     scheduler_.reset();
     objects_.clear();

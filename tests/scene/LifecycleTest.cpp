@@ -1,5 +1,6 @@
 // Lifecycle order, activation, destruction and references that read empty.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -137,6 +138,17 @@ TEST_F(Lifecycle, DelayedDestroyCountsGameTime) {
     EXPECT_TRUE(ref);
     world.runFrame(0.02f);
     EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, AWorldGoingAwayDestroysEveryObjectWithItsHooks) {
+    {
+        World w;
+        // Enough objects that freeing them compacts the world's object list along the way.
+        for (int i = 0; i < 200; ++i) w.create("o").add<Recorder>();
+        journal().clear();
+    }
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "o.destroy"), 200);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "o.disable"), 200);
 }
 
 TEST_F(Lifecycle, FindByNameAndTagSeesOnlyActiveObjects) {
