@@ -3,10 +3,15 @@
 #include "engine/ads/AdService.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Register.h"
+#include "engine/app/App.h"
 #include "engine/app/Settings.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Register.h"
 #include "engine/mic/Microphone.h"
+#include "engine/nav/Navigation.h"
+#include "engine/nav/Register.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Register.h"
 #include "engine/render/Register.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Host.h"
@@ -37,14 +42,25 @@ private:
 }  // namespace
 
 void registerEngineTypes() {
+    registerPhysicsTypes();
     registerAnimTypes();
+    registerNavTypes();
     registerAudioTypes();
     registerUiTypes();
     registerRenderTypes();
 }
 
 void addEngineServices(World& world, const HostOptions& options, RenderSurface* surface) {
+    Physics& physics = world.addService<Physics>();
     world.addService<Animation>();
+    // The walkable surface is built from the static level geometry the physics world holds; its
+    // surfaces are cached in the data folder, keyed by their content.
+    App* app = world.tryService<App>();
+    Navigation& navigation =
+        world.addService<Navigation>(app ? app->dataFolder() / "navcache" : std::filesystem::path());
+    navigation.setGeometrySource([&physics](std::vector<Vec3>& vertices, std::vector<int>& indices) {
+        physics.collectStaticGeometry(vertices, indices, LayerMask::defaultRaycast().bits);
+    });
     world.addService<Audio>(options.headless ? "silent" : "openal");
     // The microphone hears a file when given one; headless runs have none otherwise.
     const char* mic = !options.micFile.empty() ? "file" : options.headless ? "none" : "openal";
