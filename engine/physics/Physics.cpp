@@ -941,6 +941,9 @@ struct TriangleSink : btTriangleCallback {
 
 void Physics::collectStaticGeometry(std::vector<Vec3>& vertices, std::vector<int>& indices,
                                     std::uint32_t layerMask) const {
+    // Colliders added or changed since the last step (a scene that has just loaded) get their
+    // shapes first, so nothing of the level is missed.
+    impl_->sync();
     const LayerMask mask{layerMask};
     for (Collider* c : impl_->colliders) {
         const Collider::State& s = *c->state_;

@@ -112,6 +112,7 @@ public:
     // Appends, as world-space triangles, every enabled solid collider on a layer of `layerMask`
     // that does not move with a dynamic body (static ones and kinematic ones, as they stand):
     // boxes as 12 triangles, meshes as they are. Spheres, capsules and movers are left out.
+    // Brings colliders added since the last step in first.
     void collectStaticGeometry(std::vector<Vec3>& vertices, std::vector<int>& indices,
                                std::uint32_t layerMask) const;
 
