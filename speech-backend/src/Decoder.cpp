@@ -1,0 +1,265 @@
+#include "speech-backend/src/Decoder.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include <pocketsphinx.h>
+#include <sphinxbase/ckd_alloc.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/logmath.h>
+
+#include "speech-backend/src/BackendLog.h"
+
+namespace samerti::asr {
+namespace {
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Silence, breath and noise; the rejection phones (marked kGarbageMark) are kept as words.
+bool isFiller(std::string_view word) {
+    return word.empty() || word.front() == '<' || word.front() == '[' || word.front() == '+';
+}
+
+struct FsgDeleter {
+    void operator()(fsg_model_t* fsg) const { fsg_model_free(fsg); }
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> Decoder::create(const Files& files, const DecoderSettings& settings,
+                                         std::string& error) {
+    routeDecoderLog();
+    const std::string hmm = files.acousticModel.string();
+    const std::string dict = files.dictionary.string();
+    const std::string lm = files.languageModel.string();
+    const std::string fdict = files.fillerDictionary.string();
+    const std::string beam = number(settings.beam);
+    const std::string wbeam = number(settings.wordBeam);
+    const std::string pbeam = number(settings.phoneBeam);
+    // Our end-pointer decides what is speech, so the front end keeps every frame; the decoder
+    // sees each utterance while it is spoken, so normalisation runs live.
+    cmd_ln_t* config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                    "-samprate", "16000", "-remove_silence", "no", "-cmn", "live", "-beam",
+                    beam.c_str(), "-wbeam", wbeam.c_str(), "-pbeam", pbeam.c_str(), "-bestpath",
+                    "yes", "-allphone_ci", settings.ciPhoneLoop ? "yes" : "no", nullptr);
+    if (config == nullptr) {
+        error = "the decoder settings were refused";
+        return nullptr;
+    }
+    if (!lm.empty()) {
+        cmd_ln_set_str_r(config, "-lm", lm.c_str());
+    }
+    if (!fdict.empty()) {
+        // Every filler but silence costs garbage-phone: the rejection phones, and noise with them.
+        cmd_ln_set_str_r(config, "-fdict", fdict.c_str());
+        cmd_ln_set_float_r(config, "-fillprob", settings.garbagePhone);
+    }
+    ps_decoder_t* ps = ps_init(config);
+    cmd_ln_free_r(config);
+    if (ps == nullptr) {
+        error = "the acoustic model in " + hmm + " or the dictionary " + dict +
+                (lm.empty() ? std::string() : " or the language model " + lm) +
+                " could not be loaded";
+        return nullptr;
+    }
+    std::unique_ptr<Decoder> decoder(new Decoder());
+    decoder->ps_ = ps;
+    decoder->settings_ = settings;
+    return decoder;
+}
+
+Decoder::~Decoder() {
+    if (ps_ != nullptr) {
+        ps_free(ps_);
+    }
+}
+
+bool Decoder::hasWord(const std::string& word) const {
+    char* pron = ps_lookup_word(ps_, word.c_str());
+    if (pron == nullptr) {
+        return false;
+    }
+    ckd_free(pron);
+    return true;
+}
+
+bool Decoder::setGrammar(const std::vector<std::vector<std::string>>& phrases, std::string& error) {
+    int states = 2;  // start, end
+    for (const auto& phrase : phrases) {
+        states += static_cast<int>(phrase.size()) - 1;
+    }
+    logmath_t* lmath = ps_get_logmath(ps_);
+    const float lw = cmd_ln_float32_r(ps_get_config(ps_), "-lw");
+    auto logp = [&](double p) { return static_cast<int32>(logmath_log(lmath, p) * lw); };
+
+    std::unique_ptr<fsg_model_t, FsgDeleter> fsg(fsg_model_init("phrases", lmath, lw, states));
+    constexpr int start = 0;
+    constexpr int end = 1;
+    fsg->start_state = start;
+    fsg->final_state = end;
+    int next = 2;
+    const double phrasePrior = (1.0 - settings_.garbageEntry) / static_cast<double>(phrases.size());
+    for (const auto& phrase : phrases) {
+        int from = start;
+        for (std::size_t w = 0; w < phrase.size(); ++w) {
+            const int to = (w + 1 == phrase.size()) ? end : next++;
+            fsg_model_trans_add(fsg.get(), from, to, logp(w == 0 ? phrasePrior : 1.0),
+                                fsg_model_word_add(fsg.get(), phrase[w].c_str()));
+            from = to;
+        }
+    }
+    // The rejection path: no phrase at all. The decoder lets fillers loop on every state, and
+    // the filler dictionary of a grammar decoder holds one filler per phone (each paying
+    // garbage-phone), so this path fits any speech as a run of phones and wins whenever no
+    // phrase explains the audio nearly as well.
+    fsg_model_null_trans_add(fsg.get(), start, end, logp(settings_.garbageEntry));
+    glist_free(fsg_model_null_trans_closure(fsg.get(), nullptr));
+
+    if (ps_set_fsg(ps_, "phrases", fsg.get()) < 0 || ps_set_search(ps_, "phrases") < 0) {
+        error = "the decoder refused the grammar";
+        return false;
+    }
+    return true;
+}
+
+bool Decoder::setPhoneLoop(std::string& error) {
+    if (ps_set_allphone(ps_, "phones", nullptr) < 0 || ps_set_search(ps_, "phones") < 0) {
+        error = "the decoder refused the phone loop";
+        return false;
+    }
+    return true;
+}
+
+std::vector<Segment> Decoder::segments() const {
+    std::vector<Segment> result;
+    logmath_t* lmath = ps_get_logmath(ps_);
+    for (ps_seg_t* seg = ps_seg_iter(ps_); seg != nullptr; seg = ps_seg_next(seg)) {
+        const char* word = ps_seg_word(seg);
+        Segment segment;
+        segment.word = word != nullptr ? word : "";
+        segment.filler = isFiller(segment.word) || segment.word == "SIL";
+        ps_seg_frames(seg, &segment.startFrame, &segment.endFrame);
+        int32 ascr = 0;
+        int32 lscr = 0;
+        int32 lback = 0;
+        ps_seg_prob(seg, &ascr, &lscr, &lback);
+        segment.acoustic = logmath_log_to_ln(lmath, ascr);
+        result.push_back(std::move(segment));
+    }
+    return result;
+}
+
+void Decoder::startUtterance() {
+    ps_start_utt(ps_);
+    inUtterance_ = true;
+}
+
+void Decoder::process(std::span<const std::int16_t> samples) {
+    ps_process_raw(ps_, samples.data(), samples.size(), FALSE, FALSE);
+}
+
+void Decoder::endUtterance() {
+    ps_end_utt(ps_);
+    inUtterance_ = false;
+}
+
+std::vector<std::string> Decoder::splitWords(const char* text) const {
+    std::vector<std::string> words;
+    if (text == nullptr) {
+        return words;
+    }
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const auto space = rest.find(' ');
+        std::string_view word = rest.substr(0, space);
+        if (!isFiller(word)) {
+            words.emplace_back(word);
+        }
+        if (space == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(space + 1);
+    }
+    return words;
+}
+
+namespace {
+
+// The words of a path: fillers left out, rejection phones kept.
+std::vector<std::string> segmentWords(ps_seg_t* seg) {
+    std::vector<std::string> words;
+    for (; seg != nullptr; seg = ps_seg_next(seg)) {
+        const char* word = ps_seg_word(seg);
+        if (word != nullptr && !isFiller(word)) {
+            words.emplace_back(word);
+            if (const auto paren = words.back().find('('); paren != std::string::npos) {
+                words.back().resize(paren);  // "rahim(2)": an alternative pronunciation
+            }
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
+DecodedPath Decoder::bestPath() const {
+    int32 score = 0;
+    ps_get_hyp(ps_, &score);
+    DecodedPath path;
+    path.words = segmentWords(ps_seg_iter(ps_));
+    path.logScore = logmath_log_to_ln(ps_get_logmath(ps_), score);
+    return path;
+}
+
+std::vector<DecodedPath> Decoder::lattice(int limit) const {
+    std::vector<DecodedPath> paths;
+    ps_nbest_t* nbest = ps_nbest(ps_);
+    for (int i = 0; nbest != nullptr && i < limit; ++i) {
+        int32 score = 0;
+        if (ps_nbest_hyp(nbest, &score) != nullptr) {
+            paths.push_back(
+                {segmentWords(ps_nbest_seg(nbest)), logmath_log_to_ln(ps_get_logmath(ps_), score)});
+        }
+        nbest = ps_nbest_next(nbest);
+    }
+    if (nbest != nullptr) {
+        ps_nbest_free(nbest);
+    }
+    return paths;
+}
+
+std::vector<DecodedWord> Decoder::bestWords() const {
+    std::vector<DecodedWord> words;
+    logmath_t* lmath = ps_get_logmath(ps_);
+    for (ps_seg_t* seg = ps_seg_iter(ps_); seg != nullptr; seg = ps_seg_next(seg)) {
+        const char* word = ps_seg_word(seg);
+        if (word == nullptr || isFiller(word)) {
+            continue;
+        }
+        DecodedWord decoded;
+        decoded.word = word;
+        if (const auto paren = decoded.word.find('('); paren != std::string::npos) {
+            decoded.word.resize(paren);  // "rahim(2)": an alternative pronunciation
+        }
+        ps_seg_frames(seg, &decoded.startFrame, &decoded.endFrame);
+        int32 ascr = 0;
+        int32 lscr = 0;
+        int32 lback = 0;
+        decoded.confidence = logmath_exp(lmath, ps_seg_prob(seg, &ascr, &lscr, &lback));
+        words.push_back(std::move(decoded));
+    }
+    return words;
+}
+
+std::vector<std::string> Decoder::partialWords() const {
+    int32 score = 0;
+    return splitWords(ps_get_hyp(ps_, &score));
+}
+
+}  // namespace samerti::asr

@@ -1,0 +1,117 @@
+#pragma once
+// One PocketSphinx decoder: the acoustic model, a dictionary and one search (the phrase grammar
+// with its rejection path, the phone loop phrases are judged against, or the English language
+// model). Owns the decoder handle.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+struct ps_decoder_s;
+
+namespace samerti::asr {
+
+// Decoder tuning, from model.conf (its names in parentheses). The defaults are the values
+// model-ayat ships with.
+struct DecoderSettings {
+    double beam = 1e-60;       // (beam) pruning of HMM states against the best
+    double wordBeam = 1e-40;   // (word-beam) pruning of word exits
+    double phoneBeam = 1e-60;  // (phone-beam) pruning of phone transitions
+    bool ciPhoneLoop = true;   // (ci-phone-loop) context-independent phones in the phone loop
+
+    // Rejection
+    double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases
+    double garbagePhone = 1e-7;  // (garbage-phone) cost of each rejection phone a path spends
+    int maxGarbagePhones = 1;    // (max-garbage-phones) rejection phones a phrase may hold
+    // (min-margin) how far below the phone loop's a phrase's path score may fall, natural log
+    // per frame of its words, moved by margin-clarity times the phone loop's own score per frame
+    double minMargin = -0.0021;
+    double marginClarity = 1.0;  // (margin-clarity)
+    double minWordMargin = -0.0051;  // (min-word-margin) the same for its worst word, acoustically
+    double minConfidence = 0.2;      // (min-confidence) a phrase less sure than this is rejected
+
+    // Alternatives
+    int nbestPaths = 5;            // (nbest-paths) lattice paths read for alternatives
+    double confidenceScale = 0.1;  // (confidence-scale) flattening of path scores into confidences
+    double altConfidence = 0.1;    // (alt-confidence) an alternative less sure than this is left out
+};
+
+// A path of the decoder through one utterance.
+struct DecodedPath {
+    std::vector<std::string> words;  // fillers left out; rejection phones kept
+    double logScore = 0.0;           // natural log, comparable between paths of one utterance
+};
+
+// A stretch of the best path: a word, a filler or (in the phone loop) a phone.
+struct Segment {
+    std::string word;
+    int startFrame = 0;  // 10 ms frames from the start of the utterance, inclusive
+    int endFrame = 0;
+    double acoustic = 0.0;  // acoustic log score (natural log)
+    bool filler = false;
+};
+
+struct DecodedWord {
+    std::string word;
+    int startFrame = 0;  // 10 ms frames from the start of the utterance
+    int endFrame = 0;
+    double confidence = 1.0;
+};
+
+class Decoder {
+public:
+    // Rejection phones (fillers of a grammar decoder) start with this character; no vocabulary
+    // word does.
+    static constexpr char kGarbageMark = '*';
+
+    struct Files {
+        std::filesystem::path acousticModel;
+        std::filesystem::path dictionary;
+        std::filesystem::path languageModel;     // empty for a grammar decoder
+        std::filesystem::path fillerDictionary;  // a grammar decoder's rejection phones
+    };
+
+    static std::unique_ptr<Decoder> create(const Files& files, const DecoderSettings& settings,
+                                           std::string& error);
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Installs the phrases (each a list of dictionary words) and the rejection path. Returns
+    // false and sets `error` when the decoder refuses them.
+    bool setGrammar(const std::vector<std::vector<std::string>>& phrases, std::string& error);
+
+    // Switches to a loop over every phone of the acoustic model (each context-independent), the
+    // best fit any speech can have: phrase scores are judged against it.
+    bool setPhoneLoop(std::string& error);
+
+    void startUtterance();
+    void process(std::span<const std::int16_t> samples);
+    void endUtterance();
+    [[nodiscard]] bool inUtterance() const { return inUtterance_; }
+
+    // The stretches of the best path, after endUtterance.
+    [[nodiscard]] std::vector<Segment> segments() const;
+    // After endUtterance: the best path, then up to `limit` paths of the lattice, best first
+    // (the best path may appear among them again).
+    [[nodiscard]] DecodedPath bestPath() const;
+    [[nodiscard]] std::vector<DecodedPath> lattice(int limit) const;
+    [[nodiscard]] std::vector<DecodedWord> bestWords() const;
+    // During an utterance: the best words so far.
+    [[nodiscard]] std::vector<std::string> partialWords() const;
+
+    [[nodiscard]] bool hasWord(const std::string& word) const;
+
+private:
+    Decoder() = default;
+    [[nodiscard]] std::vector<std::string> splitWords(const char* text) const;
+
+    ps_decoder_s* ps_ = nullptr;
+    bool inUtterance_ = false;
+    DecoderSettings settings_;
+};
+
+}  // namespace samerti::asr

@@ -1,0 +1,254 @@
+#include "speech-backend/src/Model.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+namespace samerti::asr {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool readable(const fs::path& path, bool folder) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec) {
+        return false;
+    }
+    return folder ? fs::is_directory(status) : fs::is_regular_file(status);
+}
+
+bool parseNumber(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// Reads a dictionary word as PocketSphinx does: the first field, with "(2)" marking a second
+// pronunciation of the same word.
+std::string baseWord(const std::string& line) {
+    std::string word = line.substr(0, line.find_first_of(" \t"));
+    if (const auto paren = word.find('('); paren != std::string::npos) {
+        word.resize(paren);
+    }
+    return word;
+}
+
+}  // namespace
+
+std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
+    if (!readable(folder, true)) {
+        error = "model folder " + folder.string() + " does not exist or cannot be read";
+        return nullptr;
+    }
+    const fs::path confPath = folder / "model.conf";
+    std::ifstream conf(confPath);
+    if (!conf) {
+        error = "model folder " + folder.string() + " has no readable model.conf";
+        return nullptr;
+    }
+
+    std::shared_ptr<Model> model(new Model());
+    model->folder_ = folder;
+    DecoderSettings& dec = model->decoder_;
+    EndPointerSettings& ep = model->endPointer_;
+    ModelFiles& files = model->files_;
+    const std::map<std::string_view, fs::path*, std::less<>> paths = {
+        {"acoustic-model", &files.acousticModel},
+        {"grammar-dictionary", &files.grammarDictionary},
+        {"dictionary", &files.dictionary},
+        {"language-model", &files.languageModel},
+        {"filler-dictionary", &files.fillerDictionary},
+    };
+    // Every tuning value with the range it must lie in.
+    struct Number {
+        double* real = nullptr;
+        float* single = nullptr;
+        int* whole = nullptr;
+        double min;
+        double max;
+    };
+    const std::map<std::string_view, Number, std::less<>> numbers = {
+        {"beam", {&dec.beam, nullptr, nullptr, 1e-80, 1}},
+        {"word-beam", {&dec.wordBeam, nullptr, nullptr, 1e-80, 1}},
+        {"phone-beam", {&dec.phoneBeam, nullptr, nullptr, 1e-80, 1}},
+        {"garbage-entry", {&dec.garbageEntry, nullptr, nullptr, 1e-30, 0.999}},
+        {"garbage-phone", {&dec.garbagePhone, nullptr, nullptr, 1e-30, 1}},
+        {"min-confidence", {&dec.minConfidence, nullptr, nullptr, 0, 1}},
+        {"min-margin", {&dec.minMargin, nullptr, nullptr, -100, 100}},
+        {"margin-clarity", {&dec.marginClarity, nullptr, nullptr, 0, 100}},
+        {"min-word-margin", {&dec.minWordMargin, nullptr, nullptr, -100, 100}},
+        {"confidence-scale", {&dec.confidenceScale, nullptr, nullptr, 1e-6, 10}},
+        {"alt-confidence", {&dec.altConfidence, nullptr, nullptr, 0, 1}},
+        {"nbest-paths", {nullptr, nullptr, &dec.nbestPaths, 1, 1000}},
+        {"max-garbage-phones", {nullptr, nullptr, &dec.maxGarbagePhones, 0, 100}},
+        {"onset-db", {nullptr, &ep.onsetDb, nullptr, 0, 60}},
+        {"release-db", {nullptr, &ep.releaseDb, nullptr, 0, 60}},
+        {"min-level-db", {nullptr, &ep.minLevelDb, nullptr, 0, 90}},
+        {"onset-window", {nullptr, nullptr, &ep.onsetWindow, 1, 32}},
+        {"onset-blocks", {nullptr, nullptr, &ep.onsetBlocks, 1, 32}},
+        {"hangover-ms", {nullptr, nullptr, &ep.hangoverMs, 10, 5000}},
+        {"min-speech-ms", {nullptr, nullptr, &ep.minSpeechMs, 0, 5000}},
+        {"max-utterance-ms", {nullptr, nullptr, &ep.maxUtteranceMs, 1000, 120000}},
+    };
+    auto apply = [&](const std::string& key, const std::string& value) {
+        if (const auto path = paths.find(key); path != paths.end()) {
+            *path->second = folder / value;
+            return true;
+        }
+        if (key == "ci-phone-loop") {
+            dec.ciPhoneLoop = value == "yes";
+            return value == "yes" || value == "no";
+        }
+        const Number& n = numbers.at(key);
+        double v = 0;
+        if (!parseNumber(value, v) || v < n.min || v > n.max) {
+            return false;
+        }
+        if (n.real != nullptr) {
+            *n.real = v;
+        } else if (n.single != nullptr) {
+            *n.single = static_cast<float>(v);
+        } else {
+            *n.whole = static_cast<int>(v);
+        }
+        return true;
+    };
+    auto known = [&](const std::string& key) {
+        return paths.contains(key) || numbers.contains(key) || key == "ci-phone-loop";
+    };
+
+    int lineNumber = 0;
+    for (std::string line; std::getline(conf, line);) {
+        ++lineNumber;
+        if (const auto hash = line.find('#'); hash != std::string::npos) {
+            line.resize(hash);
+        }
+        std::istringstream fields(line);
+        std::string key;
+        if (!(fields >> key)) {
+            continue;
+        }
+        std::string value;
+        std::getline(fields >> std::ws, value);
+        while (!value.empty() &&
+               (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) {
+            value.pop_back();
+        }
+        const std::string where = confPath.string() + " line " + std::to_string(lineNumber);
+        if (!known(key)) {
+            error = where + ": unknown setting \"" + key + "\"";
+            return nullptr;
+        }
+        if (value.empty() || !apply(key, value)) {
+            error = where + ": bad value for " + key;
+            return nullptr;
+        }
+    }
+
+    const std::pair<const fs::path*, const char*> required[] = {
+        {&files.acousticModel, "acoustic-model"},
+        {&files.grammarDictionary, "grammar-dictionary"},
+        {&files.dictionary, "dictionary"},
+        {&files.languageModel, "language-model"},
+        {&files.fillerDictionary, "filler-dictionary"},
+    };
+    for (const auto& [path, key] : required) {
+        if (path->empty()) {
+            error = confPath.string() + " does not name its " + key;
+            return nullptr;
+        }
+        if (!readable(*path, path == &files.acousticModel)) {
+            error = key + std::string(" ") + path->string() + " is missing or cannot be read";
+            return nullptr;
+        }
+    }
+
+    std::ifstream dict(files.grammarDictionary);
+    for (std::string line; std::getline(dict, line);) {
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        const std::string word = baseWord(line);
+        if (word.empty()) {
+            continue;
+        }
+        auto [it, added] = model->grammarWords_.emplace(word, 0);
+        ++it->second;
+        if (added) {
+            model->grammarWordOrder_.push_back(word);
+        }
+    }
+    if (model->grammarWords_.empty()) {
+        error = "grammar-dictionary " + files.grammarDictionary.string() + " holds no words";
+        return nullptr;
+    }
+
+    model->spare_ =
+        Decoder::create({files.acousticModel, files.grammarDictionary, {}, files.fillerDictionary},
+                        model->decoder_, error);
+    if (!model->spare_) {
+        return nullptr;
+    }
+    return model;
+}
+
+int Model::grammarPronunciations(const std::string& word) const {
+    const auto it = grammarWords_.find(word);
+    return it == grammarWords_.end() ? 0 : it->second;
+}
+
+int Model::findWord(const std::string& word) const {
+    for (std::size_t i = 0; i < grammarWordOrder_.size(); ++i) {
+        if (grammarWordOrder_[i] == word) {
+            return static_cast<int>(i);
+        }
+    }
+    // The English dictionary is large and rarely asked about, so it is read on demand instead of
+    // being held in memory; its words take the ids after the grammar words, in file order.
+    std::ifstream dict(files_.dictionary);
+    int id = static_cast<int>(grammarWordOrder_.size());
+    std::string previous;
+    for (std::string line; std::getline(dict, line);) {
+        const std::string candidate = baseWord(line);
+        if (candidate.empty() || candidate == previous) {
+            continue;
+        }
+        if (candidate == word) {
+            return id;
+        }
+        previous = candidate;
+        ++id;
+    }
+    return -1;
+}
+
+std::unique_ptr<Decoder> Model::grammarDecoder(std::string& error) const {
+    {
+        std::lock_guard lock(spareMutex_);
+        if (spare_) {
+            return std::move(spare_);
+        }
+    }
+    return Decoder::create(
+        {files_.acousticModel, files_.grammarDictionary, {}, files_.fillerDictionary}, decoder_,
+        error);
+}
+
+std::unique_ptr<Decoder> Model::phoneLoopDecoder(std::string& error) const {
+    auto decoder =
+        Decoder::create({files_.acousticModel, files_.grammarDictionary, {}, {}}, decoder_, error);
+    if (decoder && !decoder->setPhoneLoop(error)) {
+        return nullptr;
+    }
+    return decoder;
+}
+
+std::unique_ptr<Decoder> Model::englishDecoder(std::string& error) const {
+    return Decoder::create({files_.acousticModel, files_.dictionary, files_.languageModel, {}},
+                           decoder_, error);
+}
+
+}  // namespace samerti::asr

@@ -1,0 +1,73 @@
+#pragma once
+// A loaded model folder: its configuration, the grammar dictionary and a decoder made at load
+// time, so that problems with the folder show when it is loaded and the first recogniser starts
+// at once.
+//
+// The folder holds model.conf, a file of "key value" lines ('#' starts a comment):
+//   acoustic-model      folder of the acoustic model (PocketSphinx format)
+//   grammar-dictionary  pronunciations of the grammar vocabulary
+//   dictionary          pronunciations of the whole English vocabulary
+//   language-model      the English language model, for recognisers without grammar
+//   filler-dictionary   fillers of grammar recognition: silence, noise and one rejection phone
+//                       ("*aa") per phone of the acoustic model
+// and the tuning values of DecoderSettings and EndPointerSettings below (all optional).
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "speech-backend/src/Decoder.h"
+#include "speech-backend/src/EndPointer.h"
+
+namespace samerti::asr {
+
+struct ModelFiles {
+    std::filesystem::path acousticModel;
+    std::filesystem::path grammarDictionary;
+    std::filesystem::path dictionary;
+    std::filesystem::path languageModel;
+    std::filesystem::path fillerDictionary;
+};
+
+class Model {
+public:
+    // Loads the folder; on failure returns nothing and sets `error` to a sentence naming what is
+    // wrong.
+    static std::shared_ptr<Model> load(const std::filesystem::path& folder, std::string& error);
+
+    [[nodiscard]] const ModelFiles& files() const { return files_; }
+    [[nodiscard]] const DecoderSettings& decoderSettings() const { return decoder_; }
+    [[nodiscard]] const EndPointerSettings& endPointerSettings() const { return endPointer_; }
+
+    // Pronunciation count of a grammar word (0 when the grammar dictionary lacks it).
+    [[nodiscard]] int grammarPronunciations(const std::string& word) const;
+    // A non-negative id for a word of either dictionary, else -1.
+    [[nodiscard]] int findWord(const std::string& word) const;
+
+    // A decoder for grammar recognition: the one made at load time while nobody has taken it,
+    // then new ones. Returns nothing and sets `error` on failure.
+    std::unique_ptr<Decoder> grammarDecoder(std::string& error) const;
+    // A decoder of the phone loop that grammar recognition judges phrases against.
+    std::unique_ptr<Decoder> phoneLoopDecoder(std::string& error) const;
+    // A decoder over the whole English vocabulary (loads the language model, about a second).
+    std::unique_ptr<Decoder> englishDecoder(std::string& error) const;
+
+private:
+    Model() = default;
+
+    std::filesystem::path folder_;
+    ModelFiles files_;
+    DecoderSettings decoder_;
+    EndPointerSettings endPointer_;
+    std::map<std::string, int, std::less<>> grammarWords_;  // word -> pronunciation count
+    std::vector<std::string> grammarWordOrder_;             // ids of findWord, in file order
+
+    mutable std::mutex spareMutex_;
+    mutable std::unique_ptr<Decoder> spare_;
+};
+
+}  // namespace samerti::asr

@@ -1,0 +1,387 @@
+#include "speech-backend/src/Recognizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "speech-backend/src/BackendLog.h"
+
+namespace samerti::asr {
+namespace {
+
+// Audio before the detected onset that the decoder also hears: it starts each utterance on
+// silence, as its models were trained, and catches soft first consonants.
+constexpr std::size_t kLeadBlocks = 25;
+
+bool isGarbage(const std::string& word) {
+    return !word.empty() && word.front() == Decoder::kGarbageMark;
+}
+
+// The phrase a grammar path spells: its words without rejection phones, if it spent at most
+// `allowed` of them (a hesitation between words), else nothing.
+std::string spelled(const DecodedPath& path, int allowed) {
+    std::vector<std::string> words;
+    int garbage = 0;
+    for (const auto& word : path.words) {
+        if (isGarbage(word)) {
+            ++garbage;
+        } else {
+            words.push_back(word);
+        }
+    }
+    return garbage <= allowed ? Grammar::text(words) : std::string();
+}
+
+// Confidence of each distinct text among decoded paths: the share of the paths' weight it holds,
+// with path scores flattened by `scale` (acoustic scores are far too sharp to be probabilities).
+// `phrases`, when given, are the only texts a path may stand for: a path through rejection
+// phones, or one the decoder left short of the grammar's end, stands for `rejected`.
+std::vector<std::pair<std::string, double>> shares(const std::vector<DecodedPath>& paths,
+                                                   double scale,
+                                                   const std::set<std::string>* phrases,
+                                                   int allowed, const std::string& rejected) {
+    std::vector<std::pair<std::string, double>> result;
+    if (paths.empty()) {
+        return result;
+    }
+    const double best = paths.front().logScore;
+    double total = 0.0;
+    std::map<std::string, double> weight;
+    for (const auto& path : paths) {
+        const double w = std::exp((path.logScore - best) * scale);
+        total += w;
+        std::string text = phrases != nullptr ? spelled(path, allowed) : Grammar::text(path.words);
+        if (phrases != nullptr && !phrases->contains(text)) {
+            text = rejected;
+        }
+        auto [it, added] = weight.emplace(text, 0.0);
+        it->second += w;
+        if (added) {
+            result.emplace_back(std::move(text), 0.0);
+        }
+    }
+    for (auto& [text, share] : result) {
+        share = weight[text] / total;
+    }
+    return result;
+}
+
+// The phone loop's acoustic score over frames [start, end], sharing out each of its phones by
+// the part of it that lies within.
+double loopScore(const std::vector<Segment>& loop, int start, int end) {
+    double score = 0.0;
+    for (const auto& phone : loop) {
+        const int from = std::max(start, phone.startFrame);
+        const int to = std::min(end, phone.endFrame);
+        if (from <= to) {
+            score += phone.acoustic * (to - from + 1) / (phone.endFrame - phone.startFrame + 1);
+        }
+    }
+    return score;
+}
+
+// How far the acoustic fit of the phrase's worst word falls short of the phone loop's over the
+// same frames, per frame (0 when the path holds no word).
+double worstWordMargin(const std::vector<Segment>& phrase, const std::vector<Segment>& loop) {
+    double worst = 0.0;
+    bool any = false;
+    for (const auto& word : phrase) {
+        if (word.filler || isGarbage(word.word)) {
+            continue;
+        }
+        const int length = word.endFrame - word.startFrame + 1;
+        const double margin =
+            (word.acoustic - loopScore(loop, word.startFrame, word.endFrame)) / length;
+        worst = any ? std::min(worst, margin) : margin;
+        any = true;
+    }
+    return worst;
+}
+
+int wordFrames(const std::vector<Segment>& path) {
+    int frames = 0;
+    for (const auto& segment : path) {
+        if (!segment.filler && !isGarbage(segment.word)) {
+            frames += segment.endFrame - segment.startFrame + 1;
+        }
+    }
+    return std::max(frames, 1);
+}
+
+bool byConfidence(const Alternative& a, const Alternative& b) {
+    return a.confidence > b.confidence;
+}
+
+}  // namespace
+
+std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> model,
+                                               std::optional<Grammar> grammar, std::string& error) {
+    std::unique_ptr<Decoder> decoder;
+    std::unique_ptr<Decoder> phoneLoop;
+    if (grammar) {
+        std::set<std::string> missing;
+        std::vector<std::vector<std::string>> kept;
+        for (auto& phrase : grammar->phrases) {
+            bool known = true;
+            for (const auto& word : phrase) {
+                if (model->grammarPronunciations(word) == 0) {
+                    known = false;
+                    if (missing.insert(word).second) {
+                        logWarning("grammar word \"" + word +
+                                   "\" is not in the dictionary; phrases with it cannot be heard");
+                    }
+                }
+            }
+            if (known) {
+                kept.push_back(std::move(phrase));
+            }
+        }
+        grammar->phrases = std::move(kept);
+        if (grammar->phrases.empty()) {
+            error = "no phrase of the grammar can be heard";
+            return nullptr;
+        }
+        decoder = model->grammarDecoder(error);
+        if (!decoder || !decoder->setGrammar(grammar->phrases, error)) {
+            return nullptr;
+        }
+        phoneLoop = model->phoneLoopDecoder(error);
+        if (!phoneLoop) {
+            return nullptr;
+        }
+    } else {
+        decoder = model->englishDecoder(error);
+        if (!decoder) {
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<Recognizer>(new Recognizer(std::move(model), std::move(decoder),
+                                                      std::move(phoneLoop), std::move(grammar)));
+}
+
+Recognizer::Recognizer(std::shared_ptr<const Model> model, std::unique_ptr<Decoder> decoder,
+                       std::unique_ptr<Decoder> phoneLoop, std::optional<Grammar> grammar)
+    : model_(std::move(model)),
+      decoder_(std::move(decoder)),
+      phoneLoop_(std::move(phoneLoop)),
+      grammar_(std::move(grammar)),
+      endPointer_(model_->endPointerSettings()) {
+    if (grammar_) {
+        for (const auto& phrase : grammar_->phrases) {
+            phraseTexts_.insert(Grammar::text(phrase));
+        }
+    }
+}
+
+bool Recognizer::accept(std::span<const std::int16_t> samples) {
+    const std::size_t before = completed_.size();
+    constexpr std::size_t block = EndPointer::kBlockSamples;
+    if (!carry_.empty()) {
+        const std::size_t take = std::min(block - carry_.size(), samples.size());
+        carry_.insert(carry_.end(), samples.begin(), samples.begin() + take);
+        samples = samples.subspan(take);
+        if (carry_.size() == block) {
+            pushBlock(carry_);
+            carry_.clear();
+        }
+    }
+    while (samples.size() >= block) {
+        pushBlock(samples.first(block));
+        samples = samples.subspan(block);
+    }
+    carry_.insert(carry_.end(), samples.begin(), samples.end());
+    return completed_.size() > before;
+}
+
+void Recognizer::pushBlock(std::span<const std::int16_t> block) {
+    ++blocksSeen_;
+    const EndPointer::Event event = endPointer_.push(block);
+    if (decoder_->inUtterance()) {
+        decoder_->process(block);
+        if (phoneLoop_) {
+            phoneLoop_->process(block);
+        }
+    } else {
+        recent_.emplace_back(block.begin(), block.end());
+        const std::size_t keep =
+            kLeadBlocks + static_cast<std::size_t>(endPointer_.settings().onsetWindow);
+        while (recent_.size() > keep) {
+            recent_.pop_front();
+        }
+    }
+    switch (event) {
+        case EndPointer::Event::Started:
+            utteranceStartBlock_ = blocksSeen_ - static_cast<std::int64_t>(recent_.size());
+            decoder_->startUtterance();
+            if (phoneLoop_) {
+                phoneLoop_->startUtterance();
+            }
+            for (const auto& earlier : recent_) {
+                decoder_->process(earlier);
+                if (phoneLoop_) {
+                    phoneLoop_->process(earlier);
+                }
+            }
+            recent_.clear();
+            break;
+        case EndPointer::Event::Completed:
+            completeUtterance();
+            break;
+        case EndPointer::Event::Dropped:
+            endUtterance();
+            logDetail("dropped a sound too short to be speech");
+            break;
+        case EndPointer::Event::None:
+            break;
+    }
+}
+
+std::string Recognizer::rejectedText() const {
+    return grammar_ && grammar_->listsUnknown ? std::string(kUnknownWord) : std::string();
+}
+
+std::vector<Alternative> Recognizer::grammarAlternatives() const {
+    const DecoderSettings& settings = model_->decoderSettings();
+    const DecodedPath best = decoder_->bestPath();
+    // Rejection phones spell no phrase, and neither does a path the decoder could not bring to
+    // the grammar's end (it then offers its best partial path, which must never be heard as a
+    // fragment of a phrase).
+    const std::string bestText = spelled(best, settings.maxGarbagePhones);
+    bool rejected = !phraseTexts_.contains(bestText);
+
+    // The phrase must fit nearly as well as the best phone string: per frame of its words, its
+    // path score may fall short of the phone loop's by at most min-margin, and its worst word's
+    // acoustic score by at most min-word-margin. How well the phone loop itself fits says how
+    // clear the audio is: in clean speech it fits sharply and every margin widens, in noise all
+    // paths fit alike; margin-clarity moves the threshold with it.
+    const std::vector<Segment> phraseSegments = decoder_->segments();
+    const std::vector<Segment> loopSegments = phoneLoop_->segments();
+    const int frames = wordFrames(phraseSegments);
+    const double loopPerFrame = phoneLoop_->bestPath().logScore / frames;
+    const double margin = best.logScore / frames - loopPerFrame;
+    const double allowed = settings.minMargin + settings.marginClarity * loopPerFrame;
+    const double wordMargin = worstWordMargin(phraseSegments, loopSegments);
+    if (margin < allowed || wordMargin < settings.minWordMargin) {
+        rejected = true;
+    }
+    logDetail("best path: " + bestText + ", margin " + std::to_string(margin) + " of " +
+              std::to_string(allowed) + ", worst word " + std::to_string(wordMargin));
+    if (logLevel() > 1) {
+        std::string heard = "phone loop:";
+        for (const auto& segment : loopSegments) {
+            heard += ' ' + segment.word;
+        }
+        heard += "; phrase path:";
+        for (const auto& segment : phraseSegments) {
+            heard += ' ' + segment.word + '@' + std::to_string(segment.startFrame);
+        }
+        logDetail(heard);
+    }
+
+    std::vector<DecodedPath> paths = decoder_->lattice(settings.nbestPaths);
+    paths.insert(paths.begin(), best);
+    const auto ranked = shares(paths, settings.confidenceScale, &phraseTexts_,
+                               settings.maxGarbagePhones, rejectedText());
+    const std::string shown = rejected ? rejectedText() : bestText;
+    double bestShare = 0.0;
+    for (const auto& [text, share] : ranked) {
+        if (text == shown) {
+            bestShare = share;
+        }
+    }
+    if (rejected || bestShare < settings.minConfidence) {
+        return {{rejectedText(), rejected ? bestShare : 1.0 - bestShare}};
+    }
+    std::vector<Alternative> alternatives{{shown, bestShare}};
+    for (const auto& [text, share] : ranked) {
+        if (text != shown && text != rejectedText() && share >= settings.altConfidence) {
+            alternatives.push_back({text, share});
+        }
+    }
+    std::stable_sort(alternatives.begin() + 1, alternatives.end(), byConfidence);
+    return alternatives;
+}
+
+std::vector<Alternative> Recognizer::englishAlternatives() const {
+    const DecoderSettings& settings = model_->decoderSettings();
+    const DecodedPath best = decoder_->bestPath();
+    std::vector<DecodedPath> paths = decoder_->lattice(settings.nbestPaths);
+    paths.insert(paths.begin(), best);
+    const auto ranked = shares(paths, settings.confidenceScale, nullptr, 0, {});
+    std::vector<Alternative> alternatives;
+    for (const auto& [text, share] : ranked) {
+        alternatives.push_back({text, share});
+    }
+    std::stable_sort(alternatives.begin() + 1, alternatives.end(), byConfidence);
+    return alternatives;
+}
+
+void Recognizer::endUtterance() {
+    decoder_->endUtterance();
+    if (phoneLoop_) {
+        phoneLoop_->endUtterance();
+    }
+}
+
+void Recognizer::completeUtterance() {
+    endUtterance();
+    const std::vector<Alternative> alternatives =
+        grammar_ ? grammarAlternatives() : englishAlternatives();
+    std::vector<WordTime> words;
+    const bool heard = !alternatives.empty() && alternatives.front().text != rejectedText();
+    if (words_ && heard) {
+        constexpr double kFrameSeconds = 0.01;
+        const double offset = static_cast<double>(utteranceStartBlock_) * kFrameSeconds;
+        for (const auto& word : decoder_->bestWords()) {
+            words.push_back({word.word, offset + word.startFrame * kFrameSeconds,
+                             offset + (word.endFrame + 1) * kFrameSeconds, word.confidence});
+        }
+    }
+    completed_.push_back(resultJson(alternatives, maxAlternatives_, words_, words));
+    logDetail("utterance: " + completed_.back());
+}
+
+const char* Recognizer::result() {
+    if (completed_.empty()) {
+        returned_ = resultJson({{"", 1.0}}, maxAlternatives_, words_, {});
+    } else {
+        returned_ = std::move(completed_.front());
+        completed_.pop_front();
+    }
+    return returned_.c_str();
+}
+
+const char* Recognizer::partialResult() {
+    std::string text;
+    if (decoder_->inUtterance()) {
+        const auto words = decoder_->partialWords();
+        // A guess that runs through the rejection loop is no phrase yet; say nothing of it.
+        if (std::none_of(words.begin(), words.end(), isGarbage)) {
+            text = Grammar::text(words);
+        }
+    }
+    returned_ = partialJson(text);
+    return returned_.c_str();
+}
+
+const char* Recognizer::finalResult() {
+    if (decoder_->inUtterance()) {
+        endPointer_.reset();
+        completeUtterance();
+    }
+    return result();
+}
+
+void Recognizer::reset() {
+    if (decoder_->inUtterance()) {
+        endUtterance();
+    }
+    endPointer_.reset();
+    carry_.clear();
+    recent_.clear();
+    completed_.clear();
+    pendingByte.reset();
+}
+
+}  // namespace samerti::asr

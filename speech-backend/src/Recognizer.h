@@ -1,0 +1,75 @@
+#pragma once
+// One stream of audio being recognised: our end-pointer cuts it into utterances, the decoder
+// hears each one while it is spoken, and a completed utterance becomes a JSON result.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "speech-backend/src/Decoder.h"
+#include "speech-backend/src/EndPointer.h"
+#include "speech-backend/src/Grammar.h"
+#include "speech-backend/src/Model.h"
+#include "speech-backend/src/ResultJson.h"
+
+namespace samerti::asr {
+
+class Recognizer {
+public:
+    // With a grammar, phrases whose words the grammar dictionary lacks are left out (each missing
+    // word logged once); returns nothing, with `error` set, when no phrase is left or the decoder
+    // cannot be made.
+    static std::unique_ptr<Recognizer> create(std::shared_ptr<const Model> model,
+                                              std::optional<Grammar> grammar, std::string& error);
+
+    // Samples at 16 kHz. Returns true when an utterance completed during this call.
+    bool accept(std::span<const std::int16_t> samples);
+    // JSON of the oldest completed utterance not fetched yet, else of an empty utterance. Valid
+    // until the next call on this recogniser.
+    const char* result();
+    const char* partialResult();
+    const char* finalResult();
+    void reset();
+
+    void setMaxAlternatives(int count) { maxAlternatives_ = count < 0 ? 0 : count; }
+    void setWords(bool on) { words_ = on; }
+
+    // Keeps an odd byte of vosk_recognizer_accept_waveform until its partner arrives.
+    std::optional<std::uint8_t> pendingByte;
+
+private:
+    Recognizer(std::shared_ptr<const Model> model, std::unique_ptr<Decoder> decoder,
+               std::unique_ptr<Decoder> phoneLoop, std::optional<Grammar> grammar);
+
+    void pushBlock(std::span<const std::int16_t> block);
+    void endUtterance();
+    // Ends the utterance in the decoders and queues its result.
+    void completeUtterance();
+    [[nodiscard]] std::vector<Alternative> grammarAlternatives() const;
+    [[nodiscard]] std::vector<Alternative> englishAlternatives() const;
+    [[nodiscard]] std::string rejectedText() const;
+
+    std::shared_ptr<const Model> model_;
+    std::unique_ptr<Decoder> decoder_;
+    std::unique_ptr<Decoder> phoneLoop_;  // with a grammar: hears the same audio as decoder_
+    std::optional<Grammar> grammar_;
+    std::set<std::string> phraseTexts_;  // the grammar's phrases as results spell them
+    EndPointer endPointer_;
+
+    std::vector<std::int16_t> carry_;               // samples short of a whole block
+    std::deque<std::vector<std::int16_t>> recent_;  // last blocks before an utterance starts
+    std::int64_t blocksSeen_ = 0;                   // blocks of the stream so far
+    std::int64_t utteranceStartBlock_ = 0;
+
+    std::deque<std::string> completed_;  // results not fetched yet
+    std::string returned_;               // the text handed out last
+    int maxAlternatives_ = 0;
+    bool words_ = false;
+};
+
+}  // namespace samerti::asr

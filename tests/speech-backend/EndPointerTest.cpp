@@ -1,0 +1,112 @@
+#include "speech-backend/src/EndPointer.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/speech-backend/Speech.h"
+
+namespace samerti::asr {
+namespace {
+
+using test::append;
+using test::Samples;
+using test::silence;
+using test::tone;
+
+struct Seen {
+    std::vector<std::pair<EndPointer::Event, int>> events;  // event and the block it came at
+};
+
+Seen run(EndPointer& endPointer, const Samples& audio) {
+    Seen seen;
+    for (std::size_t at = 0, block = 0; at + EndPointer::kBlockSamples <= audio.size();
+         at += EndPointer::kBlockSamples, ++block) {
+        const auto event = endPointer.push(
+            std::span<const std::int16_t>(audio).subspan(at, EndPointer::kBlockSamples));
+        if (event != EndPointer::Event::None) {
+            seen.events.emplace_back(event, static_cast<int>(block));
+        }
+    }
+    return seen;
+}
+
+// Noise of the 16-bit scale, the same on every run.
+Samples hiss(double seconds, int amplitude) {
+    Samples samples(static_cast<std::size_t>(seconds * 16000));
+    std::uint32_t state = 12345;
+    for (auto& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = static_cast<std::int16_t>(static_cast<int>(state >> 16) % (2 * amplitude + 1) -
+                                      amplitude);
+    }
+    return samples;
+}
+
+TEST(EndPointer, ToneAfterSilenceStartsAndCompletesAfterTheHangover) {
+    EndPointer endPointer;
+    Samples audio = silence(1.0);
+    append(audio, tone(1.0, 300.0, 3000.0));
+    append(audio, silence(1.5));
+    const Seen seen = run(endPointer, audio);
+    ASSERT_EQ(seen.events.size(), 2u);
+    EXPECT_EQ(seen.events[0].first, EndPointer::Event::Started);
+    EXPECT_GE(seen.events[0].second, 100 + endPointer.settings().onsetBlocks - 1);
+    EXPECT_LE(seen.events[0].second, 100 + endPointer.settings().onsetWindow);
+    EXPECT_EQ(seen.events[1].first, EndPointer::Event::Completed);
+    // The tone ends at block 200; completion follows the hangover, not later.
+    EXPECT_NEAR(seen.events[1].second, 200 + endPointer.settings().hangoverMs / 10, 2);
+}
+
+TEST(EndPointer, LongSilenceAndSteadyNoiseCompleteNothing) {
+    EndPointer quiet;
+    EXPECT_TRUE(run(quiet, silence(20.0)).events.empty());
+    EndPointer noisy;
+    EXPECT_TRUE(run(noisy, hiss(20.0, 2000)).events.empty());
+}
+
+TEST(EndPointer, ToneOverSteadyNoiseIsStillHeard) {
+    EndPointer endPointer;
+    Samples audio = hiss(3.5, 300);
+    const Samples loud = tone(1.0, 500.0, 4000.0);
+    for (std::size_t i = 0; i < loud.size(); ++i) {
+        audio[16000 + i] = static_cast<std::int16_t>(audio[16000 + i] + loud[i]);
+    }
+    const Seen seen = run(endPointer, audio);
+    ASSERT_EQ(seen.events.size(), 2u);
+    EXPECT_EQ(seen.events[1].first, EndPointer::Event::Completed);
+}
+
+TEST(EndPointer, ClickTooShortForSpeechIsDropped) {
+    EndPointer endPointer;
+    Samples audio = silence(1.0);
+    append(audio, tone(0.12, 1000.0, 8000.0));
+    append(audio, silence(1.0));
+    const Seen seen = run(endPointer, audio);
+    ASSERT_EQ(seen.events.size(), 2u);
+    EXPECT_EQ(seen.events[1].first, EndPointer::Event::Dropped);
+}
+
+TEST(EndPointer, PauseShorterThanTheHangoverKeepsOneUtterance) {
+    EndPointer endPointer;
+    Samples audio = silence(0.5);
+    append(audio, tone(0.6, 300.0, 3000.0));
+    append(audio, silence(0.25));
+    append(audio, tone(0.6, 300.0, 3000.0));
+    append(audio, silence(1.0));
+    const Seen seen = run(endPointer, audio);
+    ASSERT_EQ(seen.events.size(), 2u);
+    EXPECT_EQ(seen.events[1].first, EndPointer::Event::Completed);
+}
+
+TEST(EndPointer, RumbleBelowTheVoiceIsNotSpeech) {
+    // Without the high-pass filter this 40 Hz hum would stand 20 dB above the hiss.
+    EndPointer endPointer;
+    Samples audio = hiss(3.0, 300);
+    const Samples hum = tone(1.0, 40.0, 3000.0);
+    for (std::size_t i = 0; i < hum.size(); ++i) {
+        audio[16000 + i] = static_cast<std::int16_t>(audio[16000 + i] + hum[i]);
+    }
+    EXPECT_TRUE(run(endPointer, audio).events.empty());
+}
+
+}  // namespace
+}  // namespace samerti::asr

@@ -1,0 +1,180 @@
+// The C interface through libvosk.so loaded at run time: handles, NULL, bad models and grammars,
+// the model archive.
+
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/speech-backend/Speech.h"
+
+namespace samerti::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Interface : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vosk_ = new asreval::VoskLibrary(libraryPath()); }
+    static void TearDownTestSuite() {
+        delete vosk_;
+        vosk_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(vosk_->ok()) << vosk_->error(); }
+
+    static asreval::VoskLibrary* vosk_;
+};
+
+asreval::VoskLibrary* Interface::vosk_ = nullptr;
+
+TEST_F(Interface, NullHandlesDoNothing) {
+    const auto& v = *vosk_;
+    const short samples[4] = {0, 0, 0, 0};
+    EXPECT_EQ(v.model_new(nullptr), nullptr);
+    v.model_free(nullptr);
+    EXPECT_EQ(v.model_find_word(nullptr, "akbar"), -1);
+    EXPECT_EQ(v.recognizer_new(nullptr, 16000.0f), nullptr);
+    EXPECT_EQ(v.recognizer_new_grm(nullptr, 16000.0f, "[\"allahu akbar\"]"), nullptr);
+    EXPECT_EQ(v.recognizer_new_spk(nullptr, 16000.0f, nullptr), nullptr);
+    v.recognizer_set_max_alternatives(nullptr, 3);
+    v.recognizer_set_words(nullptr, 1);
+    v.recognizer_set_spk_model(nullptr, nullptr);
+    EXPECT_EQ(v.recognizer_accept_waveform_s(nullptr, samples, 4), -1);
+    EXPECT_EQ(v.recognizer_accept_waveform(nullptr, reinterpret_cast<const char*>(samples), 8), -1);
+    EXPECT_EQ(v.recognizer_accept_waveform_f(nullptr, nullptr, 0), -1);
+    EXPECT_EQ(v.recognizer_result(nullptr), nullptr);
+    EXPECT_EQ(v.recognizer_partial_result(nullptr), nullptr);
+    EXPECT_EQ(v.recognizer_final_result(nullptr), nullptr);
+    v.recognizer_reset(nullptr);
+    v.recognizer_free(nullptr);
+    v.spk_model_free(nullptr);
+}
+
+TEST_F(Interface, BadModelFoldersAreRefusedWithTheReason) {
+    const fs::path dir = fs::temp_directory_path() / ("samerti-model-" + std::to_string(getpid()));
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "typo");
+    std::ofstream(dir / "typo" / "model.conf") << "acoustic-model en-us\nhangover 400\n";
+    fs::create_directories(dir / "partial");
+    std::ofstream(dir / "partial" / "model.conf") << "acoustic-model en-us\n";
+
+    struct Case {
+        fs::path folder;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir / "missing", "does not exist"},
+        {dir / "empty", "no readable model.conf"},
+        {dir / "typo", "line 2: unknown setting \"hangover\""},
+        {dir / "partial", "is missing or cannot be read"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        VoskModel* model = vosk_->model_new(c.folder.c_str());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(model, nullptr) << c.folder;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
+    fs::remove_all(dir);
+}
+
+TEST_F(Interface, GrammarsAreCheckedWhenTheRecogniserIsMade) {
+    VoskModel* model = vosk_->model_new(modelPath().c_str());
+    ASSERT_NE(model, nullptr);
+
+    ::testing::internal::CaptureStderr();
+    VoskRecognizer* partly = vosk_->recognizer_new_grm(
+        model, 16000.0f, R"(["qul xyzzy", "xyzzy ahad", "allahu akbar", "[unk]"])");
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(partly, nullptr);
+    const auto first = said.find("\"xyzzy\"");
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("xyzzy", first + 7), std::string::npos) << "reported twice: " << said;
+    vosk_->recognizer_free(partly);
+
+    for (const char* grammar : {R"(["xyzzy"])", "allahu akbar", R"(["[unk]"])"}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(vosk_->recognizer_new_grm(model, 16000.0f, grammar), nullptr) << grammar;
+        said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("recogniser not created"), std::string::npos) << said;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(vosk_->recognizer_new_grm(model, 8000.0f, gameGrammar().c_str()), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("16000"), std::string::npos);
+    vosk_->model_free(model);
+}
+
+TEST_F(Interface, FindsWordsOfBothDictionaries) {
+    VoskModel* model = vosk_->model_new(modelPath().c_str());
+    ASSERT_NE(model, nullptr);
+    const int grammarWord = vosk_->model_find_word(model, "kufuwan");
+    const int englishWord = vosk_->model_find_word(model, "mirror");
+    EXPECT_GE(grammarWord, 0);
+    EXPECT_GT(englishWord, grammarWord);
+    EXPECT_EQ(vosk_->model_find_word(model, "xyzzyq"), -1);
+    vosk_->model_free(model);
+}
+
+TEST_F(Interface, ResultWithNothingHeardIsEmptyInBothShapes) {
+    VoskModel* model = vosk_->model_new(modelPath().c_str());
+    ASSERT_NE(model, nullptr);
+    VoskRecognizer* recognizer = vosk_->recognizer_new_grm(model, 16000.0f, gameGrammar().c_str());
+    ASSERT_NE(recognizer, nullptr);
+    vosk_->model_free(model);  // the recogniser keeps the model alive
+
+    EXPECT_EQ(nlohmann::json::parse(vosk_->recognizer_result(recognizer)),
+              nlohmann::json::parse(R"({"text": ""})"));
+    vosk_->recognizer_set_max_alternatives(recognizer, 3);
+    const auto result = nlohmann::json::parse(vosk_->recognizer_result(recognizer));
+    ASSERT_EQ(result["alternatives"].size(), 1u);
+    EXPECT_EQ(result["alternatives"][0]["text"], "");
+    EXPECT_EQ(nlohmann::json::parse(vosk_->recognizer_partial_result(recognizer)),
+              nlohmann::json::parse(R"({"partial": ""})"));
+    vosk_->recognizer_free(recognizer);
+}
+
+TEST_F(Interface, UnavailableFeaturesSayItOnce) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(vosk_->spk_model_new("/nowhere"), nullptr);
+    EXPECT_EQ(vosk_->spk_model_new("/nowhere"), nullptr);
+    vosk_->gpu_init();
+    vosk_->gpu_thread_init();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const auto count = [&](const std::string& part) {
+        int n = 0;
+        for (auto at = said.find(part); at != std::string::npos; at = said.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("speaker models are not available"), 1) << said;
+    EXPECT_EQ(count("no GPU"), 1) << said;
+}
+
+TEST_F(Interface, ArchiveHoldsTheModelFolderUnderOneTopLevelName) {
+    int error = 0;
+    zip_t* archive = zip_open(modelArchivePath().c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr) << modelArchivePath();
+    std::set<std::string> tops;
+    std::set<std::string> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        tops.insert(name.substr(0, name.find('/')));
+        names.insert(name);
+        EXPECT_EQ(name.find(".."), std::string::npos) << name;
+    }
+    zip_close(archive);
+    EXPECT_EQ(tops, std::set<std::string>{"model-ayat"});
+    for (const char* file :
+         {"model-ayat/model.conf", "model-ayat/ayat.dict", "model-ayat/fillers.dict",
+          "model-ayat/en-us/mdef", "model-ayat/en-us.lm.bin", "model-ayat/cmudict-en-us.dict"}) {
+        EXPECT_TRUE(names.contains(file)) << file;
+    }
+}
+
+}  // namespace
+}  // namespace samerti::test

@@ -1,0 +1,228 @@
+// Speech end to end through the C interface: synthesised recitations heard, other speech and
+// sounds rejected, the ways of feeding audio agreeing, two recognisers on two threads.
+
+#include <algorithm>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/speech-backend/Speech.h"
+
+namespace samerti::test {
+namespace {
+
+using nlohmann::json;
+
+class Recognition : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        vosk_ = new asreval::VoskLibrary(libraryPath());
+        if (vosk_->ok()) {
+            vosk_->set_log_level(-1);
+            model_ = vosk_->model_new(modelPath().c_str());
+        }
+    }
+    static void TearDownTestSuite() {
+        if (model_ != nullptr) {
+            vosk_->model_free(model_);
+            model_ = nullptr;
+        }
+        delete vosk_;
+        vosk_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(vosk_->ok()) << vosk_->error();
+        ASSERT_NE(model_, nullptr);
+    }
+
+    // A recogniser as the game makes it: the game's grammar and 3 alternatives.
+    static VoskRecognizer* gameRecognizer() {
+        VoskRecognizer* recognizer =
+            vosk_->recognizer_new_grm(model_, 16000.0f, gameGrammar().c_str());
+        vosk_->recognizer_set_max_alternatives(recognizer, 3);
+        return recognizer;
+    }
+
+    static std::vector<json> hear(const Samples& audio, int frame = 512) {
+        VoskRecognizer* recognizer = gameRecognizer();
+        auto results = recognise(*vosk_, recognizer, audio, frame);
+        vosk_->recognizer_free(recognizer);
+        return results;
+    }
+
+    static asreval::VoskLibrary* vosk_;
+    static VoskModel* model_;
+};
+
+asreval::VoskLibrary* Recognition::vosk_ = nullptr;
+VoskModel* Recognition::model_ = nullptr;
+
+struct Spoken {
+    const char* latin;  // what the player reads
+    const char* heard;  // the heard form the game looks for
+};
+
+class RecitationHeard : public Recognition, public ::testing::WithParamInterface<Spoken> {};
+
+TEST_P(RecitationHeard, AsItsHeardFormInOneResult) {
+    const auto results = hear(synthesise(GetParam().latin));
+    ASSERT_EQ(results.size(), 1u);
+    const auto& alternatives = results[0]["alternatives"];
+    ASSERT_GE(alternatives.size(), 1u);
+    ASSERT_LE(alternatives.size(), 3u);
+    EXPECT_EQ(alternatives[0]["text"], GetParam().heard) << results[0];
+    std::vector<std::string> texts = alternativeTexts(results);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end()) << "alternatives repeat";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phrases, RecitationHeard,
+    ::testing::Values(Spoken{"Qul huwallahu ahad", "qul huwallahu ahad"},
+                      Spoken{"Malikin nas", "malikin nas"},
+                      Spoken{"Bismillahir rahmanir rahim", "bismillahir rahmanir rahim"},
+                      Spoken{"Lam yalid wa lam yulad", "lam yalid wa lam yulad"}));
+
+class OtherSpeechRejected : public Recognition,
+                            public ::testing::WithParamInterface<const char*> {};
+
+// Rejected speech may come back as "[unk]" or empty, never as a phrase or a piece of one.
+TEST_P(OtherSpeechRejected, AsUnknown) {
+    const auto results = hear(synthesise(GetParam()));
+    for (const auto& text : alternativeTexts(results)) {
+        EXPECT_TRUE(text == "[unk]" || text.empty()) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speech, OtherSpeechRejected,
+                         ::testing::Values("Kamu sekarang berada di alam samerti.",
+                                           "Pintunya terkunci, aku harus mencari kunci.",
+                                           "Astaghfirullah", "Satu dua tiga empat lima"));
+
+TEST_F(Recognition, SilenceAloneCompletesNothing) {
+    EXPECT_TRUE(hear(silence(10.0)).empty());
+}
+
+TEST_F(Recognition, ToneIsNoPhrase) {
+    Samples audio = silence(0.5);
+    append(audio, tone(1.0, 440.0, 6000.0));
+    append(audio, silence(1.0));
+    for (const auto& text : alternativeTexts(hear(audio))) {
+        EXPECT_TRUE(text == "[unk]" || text.empty()) << text;
+    }
+}
+
+TEST_F(Recognition, FrameLengthDoesNotChangeWhatIsHeard) {
+    const Samples audio = synthesise("Allahu akbar");
+    const auto game = hear(audio, 512);
+    ASSERT_EQ(game.size(), 1u);
+    EXPECT_EQ(hear(audio, 37), game);
+    EXPECT_EQ(hear(audio, static_cast<int>(audio.size())), game);
+}
+
+TEST_F(Recognition, BytesFloatsAndSamplesAgree) {
+    const Samples audio = synthesise("Qul huwallahu ahad");
+    const auto expected = hear(audio);
+    ASSERT_EQ(expected.size(), 1u);
+
+    VoskRecognizer* bytes = gameRecognizer();
+    std::vector<char> raw(audio.size() * 2);
+    for (std::size_t i = 0; i < audio.size(); ++i) {
+        raw[2 * i] = static_cast<char>(audio[i] & 0xff);
+        raw[2 * i + 1] = static_cast<char>((audio[i] >> 8) & 0xff);
+    }
+    std::vector<json> fromBytes;
+    for (std::size_t at = 0; at < raw.size(); at += 1023) {  // odd pieces split samples
+        const int n = static_cast<int>(std::min<std::size_t>(1023, raw.size() - at));
+        if (vosk_->recognizer_accept_waveform(bytes, raw.data() + at, n) != 0) {
+            fromBytes.push_back(json::parse(vosk_->recognizer_result(bytes)));
+        }
+    }
+    vosk_->recognizer_free(bytes);
+    EXPECT_EQ(fromBytes, expected);
+
+    VoskRecognizer* floats = gameRecognizer();
+    std::vector<float> scaled(audio.begin(), audio.end());
+    std::vector<json> fromFloats;
+    if (vosk_->recognizer_accept_waveform_f(floats, scaled.data(),
+                                            static_cast<int>(scaled.size())) != 0) {
+        fromFloats.push_back(json::parse(vosk_->recognizer_result(floats)));
+    }
+    vosk_->recognizer_free(floats);
+    EXPECT_EQ(fromFloats, expected);
+}
+
+TEST_F(Recognition, FinalResultCompletesWithoutTrailingSilenceAndResetForgets) {
+    Samples audio = synthesise("Malikin nas");
+    audio.resize(audio.size() - 16000 + 800);  // keep 50 ms of the trailing second
+    VoskRecognizer* recognizer = gameRecognizer();
+    EXPECT_TRUE(recognise(*vosk_, recognizer, audio).empty());
+    const json final = json::parse(vosk_->recognizer_final_result(recognizer));
+    EXPECT_EQ(final["alternatives"][0]["text"], "malikin nas") << final;
+
+    EXPECT_TRUE(recognise(*vosk_, recognizer, audio).empty());
+    vosk_->recognizer_reset(recognizer);
+    const json afterReset = json::parse(vosk_->recognizer_final_result(recognizer));
+    EXPECT_EQ(afterReset["alternatives"][0]["text"], "") << afterReset;
+    vosk_->recognizer_free(recognizer);
+}
+
+TEST_F(Recognition, WordTimesFollowTheAudio) {
+    VoskRecognizer* recognizer = vosk_->recognizer_new_grm(model_, 16000.0f, gameGrammar().c_str());
+    vosk_->recognizer_set_words(recognizer, 1);
+    const auto results = recognise(*vosk_, recognizer, synthesise("Allahu akbar"));
+    vosk_->recognizer_free(recognizer);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]["text"], "allahu akbar");
+    const auto& words = results[0]["result"];
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0]["word"], "allahu");
+    EXPECT_EQ(words[1]["word"], "akbar");
+    // Speech starts after the 0.5 s of leading silence and the words follow each other.
+    EXPECT_GT(words[0]["start"].get<double>(), 0.3);
+    EXPECT_LE(words[0]["end"].get<double>(), words[1]["start"].get<double>() + 0.011);
+    EXPECT_GT(words[1]["end"].get<double>(), words[1]["start"].get<double>());
+}
+
+TEST_F(Recognition, WithoutGrammarTheWholeEnglishVocabularyIsHeard) {
+    VoskRecognizer* recognizer = vosk_->recognizer_new(model_, 16000.0f);
+    ASSERT_NE(recognizer, nullptr);
+    vosk_->recognizer_set_max_alternatives(recognizer, 3);
+    const auto results =
+        recognise(*vosk_, recognizer, synthesise("where is the key", "en-us", 140));
+    vosk_->recognizer_free(recognizer);
+    ASSERT_EQ(results.size(), 1u);
+    const auto texts = alternativeTexts(results);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_LE(texts.size(), 3u);
+    EXPECT_NE(texts[0].find("key"), std::string::npos) << results[0];
+}
+
+TEST_F(Recognition, TwoRecognisersOnTwoThreadsHearWhatEachHearsAlone) {
+    const Samples first = synthesise("Qul huwallahu ahad");
+    const Samples second = synthesise("Bismillahir rahmanir rahim", "id+f2");
+    const auto firstAlone = hear(first);
+    const auto secondAlone = hear(second);
+
+    std::vector<json> firstTogether;
+    std::vector<json> secondTogether;
+    // Several rounds each, so the two threads overlap for most of the run.
+    std::thread a([&] {
+        for (int round = 0; round < 3; ++round) {
+            firstTogether = hear(first);
+        }
+    });
+    std::thread b([&] {
+        for (int round = 0; round < 3; ++round) {
+            secondTogether = hear(second);
+        }
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(firstTogether, firstAlone);
+    EXPECT_EQ(secondTogether, secondAlone);
+}
+
+}  // namespace
+}  // namespace samerti::test

@@ -1,0 +1,132 @@
+#include "tests/speech-backend/Speech.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "tools/asr-eval/Wav.h"
+
+extern char** environ;
+
+namespace samerti::test {
+namespace {
+
+// Runs a program found on PATH with an argument vector (no shell) and waits for it.
+bool run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const std::vector<std::string> kGamePhrases = {
+    "qul audzu birabbin nas",
+    "malikin nas",
+    "ilahin nas",
+    "qul huwallahu ahad",
+    "allahus shamad",
+    "lam yalid wa lam yulad",
+    "wa lam yakul lahu kufuwan ahad",
+    "bismillahir rahmanir rahim",
+    "alhamdu lillahi rabbil alamin",
+    "ar rahmanir rahim",
+    "audzu billahi minasy syaithanir rajim",
+    "allahu akbar",
+};
+
+}  // namespace
+
+std::string libraryPath() {
+    return std::string(SAMERTI_BINARY_DIR) + "/bin/libvosk.so";
+}
+std::string modelPath() {
+    return std::string(SAMERTI_BINARY_DIR) + "/speech-backend/model-ayat";
+}
+
+std::filesystem::path modelArchivePath() {
+    const char* assets = std::getenv("SAMERTI_ASSETS");
+    const std::filesystem::path folder =
+        assets != nullptr ? assets : std::string(SAMERTI_BINARY_DIR) + "/bin/assets";
+    return folder / "speech" / "model-ayat.zip";
+}
+
+Samples synthesise(const std::string& text, const std::string& voice, int wordsPerMinute) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("samerti-speech-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string raw = (dir / "raw.wav").string();
+    const std::string wav = (dir / "speech.wav").string();
+    Samples samples;
+    if (!run({"espeak-ng", "-v", voice, "-s", std::to_string(wordsPerMinute), "-w", raw, "--",
+              text}) ||
+        !run({"sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.5", "1.0"})) {
+        ADD_FAILURE() << "espeak-ng or sox could not be run (tools/setup.sh installs them)";
+        return samples;
+    }
+    std::string error;
+    if (!asreval::readWav(wav, samples, error)) {
+        ADD_FAILURE() << error;
+    }
+    std::filesystem::remove_all(dir);
+    return samples;
+}
+
+Samples silence(double seconds) {
+    return Samples(static_cast<std::size_t>(seconds * 16000), 0);
+}
+
+Samples tone(double seconds, double hz, double amplitude) {
+    Samples samples(static_cast<std::size_t>(seconds * 16000));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(
+            amplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / 16000.0));
+    }
+    return samples;
+}
+
+void append(Samples& to, const Samples& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+std::string gameGrammar() {
+    nlohmann::json grammar = kGamePhrases;
+    grammar.push_back("[unk]");
+    return grammar.dump();
+}
+
+std::vector<nlohmann::json> recognise(const asreval::VoskLibrary& vosk, VoskRecognizer* recognizer,
+                                      const Samples& audio, int frame) {
+    std::vector<nlohmann::json> results;
+    for (std::size_t at = 0; at < audio.size(); at += static_cast<std::size_t>(frame)) {
+        const int count =
+            static_cast<int>(std::min(audio.size() - at, static_cast<std::size_t>(frame)));
+        if (vosk.recognizer_accept_waveform_s(recognizer, audio.data() + at, count) != 0) {
+            results.push_back(nlohmann::json::parse(vosk.recognizer_result(recognizer)));
+        }
+    }
+    return results;
+}
+
+std::vector<std::string> alternativeTexts(const std::vector<nlohmann::json>& results) {
+    std::vector<std::string> texts;
+    for (const auto& result : results) {
+        for (const auto& alternative : result.value("alternatives", nlohmann::json::array())) {
+            texts.push_back(alternative.value("text", ""));
+        }
+    }
+    return texts;
+}
+
+}  // namespace samerti::test

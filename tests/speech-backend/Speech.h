@@ -1,0 +1,44 @@
+#pragma once
+// Helpers of the recogniser's tests: synthesised speech, sounds made in code, the built library
+// and model, and results read back.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/asr-eval/VoskLibrary.h"
+
+namespace samerti::test {
+
+using Samples = std::vector<std::int16_t>;
+
+// libvosk.so of this build and the unpacked model folder the build packs.
+[[nodiscard]] std::string libraryPath();
+[[nodiscard]] std::string modelPath();
+// The build's packed model archive, in the asset folder the tests run with.
+[[nodiscard]] std::filesystem::path modelArchivePath();
+
+// Speech synthesised by espeak-ng at 16 kHz, with 0.5 s of silence before and 1 s after. Fails
+// the test (returns nothing) when espeak-ng or sox cannot be run.
+[[nodiscard]] Samples synthesise(const std::string& text, const std::string& voice = "id+m1",
+                                 int wordsPerMinute = 160);
+[[nodiscard]] Samples silence(double seconds);
+// A sine tone; amplitude on the 16-bit scale.
+[[nodiscard]] Samples tone(double seconds, double hz, double amplitude);
+void append(Samples& to, const Samples& more);
+
+// The game's grammar: every recitation's heard form, then "[unk]".
+[[nodiscard]] std::string gameGrammar();
+
+// Everything one recogniser reported for `audio` fed in frames of `frame` samples: the parsed
+// result of every completed utterance.
+[[nodiscard]] std::vector<nlohmann::json> recognise(const asreval::VoskLibrary& vosk,
+                                                    VoskRecognizer* recognizer,
+                                                    const Samples& audio, int frame = 512);
+// The texts of the alternatives of the results, in order.
+[[nodiscard]] std::vector<std::string> alternativeTexts(const std::vector<nlohmann::json>& results);
+
+}  // namespace samerti::test
