@@ -2,7 +2,7 @@
 // Template: an object (with its children and components) written once and created many times,
 // like a door or a ghost. A template file is assets/templates/NAME.json holding one object in
 // the scene-file format (see SceneFile.h); create one with World::instantiate. Fields name
-// templates by asset path: "kuntilanakPrefab": "templates/kuntilanak.json".
+// templates by asset path: "objkuntikejar": "templates/kuntilanak.json".
 
 #include <memory>
 #include <string>
