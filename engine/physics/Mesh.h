@@ -3,11 +3,10 @@
 // asset type of mesh colliders and of anything else that needs only a surface: level geometry,
 // navigation input.
 //
-// Files are Wavefront OBJ, read with the same conventions as the renderer's meshes: "v x y z"
-// and "f a b c ..." lines (corners may be "a/t/n"; polygons are fanned; negative indices count
-// back from the last vertex); other lines are ignored. The file is taken to be right-handed, as
-// modelling tools write it, and is mirrored on X into the engine's left-handed frame, with the
-// turn of each face kept, so a collider lines up with the mesh drawn from the same file.
+// Files are Wavefront OBJ, read by engine/mesh/ObjFile.h exactly as the renderer's meshes are
+// (mirrored on X into the engine's frame, faces still facing outward), so a collider lines up
+// with the mesh drawn from the same file. Only positions and faces are read: texture coordinates
+// and normals are skipped unchecked, since a surface has no use for them.
 // The Physics service sets the loader (Assets::Loader<TriangleMesh>) on its world's assets.
 
 #include <cstdint>

@@ -1,12 +1,10 @@
 #include "engine/render/RenderMesh.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/math/Mathf.h"
+#include "engine/mesh/ObjFile.h"
 
 namespace samerti {
 namespace {
@@ -135,26 +133,39 @@ RenderMesh makeRound(float radius, float lift) {
     return std::move(b.mesh);
 }
 
-bool parseFloat(std::string_view text, float& out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool parseInt(std::string_view text, int& out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        const size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
+// One vertex per corner of each polygon, shared by the triangles fanned from it (the fan order
+// ObjFile documents); normals the file leaves out come from the face.
+RenderMesh renderMeshOf(const ObjFile& file) {
+    RenderMesh mesh;
+    auto vertex = [&](const ObjCorner& c) {
+        mesh.vertices.push_back(
+            {file.positions[c.position],
+             c.normal != ObjCorner::kNone ? file.normals[c.normal] : Vec3{},
+             c.uv != ObjCorner::kNone ? file.uvs[c.uv] : Vec2{}});
+        return std::uint32_t(mesh.vertices.size() - 1);
+    };
+    mesh.indices.reserve(file.triangles.size() * 3);
+    std::uint32_t first = 0, previous = 0;
+    for (size_t i = 0; i < file.triangles.size(); ++i) {
+        const ObjTriangle& t = file.triangles[i];
+        if (i == 0 || t.face != file.triangles[i - 1].face) {
+            first = vertex(t.corners[0]);
+            previous = vertex(t.corners[2]);
+        }
+        const std::uint32_t next = vertex(t.corners[1]);
+        mesh.indices.insert(mesh.indices.end(), {first, next, previous});
+        previous = next;
     }
-    return words;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        RenderVertex& a = mesh.vertices[mesh.indices[i]];
+        RenderVertex& b = mesh.vertices[mesh.indices[i + 1]];
+        RenderVertex& c = mesh.vertices[mesh.indices[i + 2]];
+        if (a.normal != Vec3{} && b.normal != Vec3{} && c.normal != Vec3{}) continue;
+        const Vec3 n = normalized(cross(b.position - a.position, c.position - a.position));
+        for (RenderVertex* v : {&a, &b, &c})
+            if (v->normal == Vec3{}) v->normal = n;
+    }
+    return mesh;
 }
 
 }  // namespace
@@ -181,108 +192,16 @@ std::optional<RenderMesh> primitiveMesh(std::string_view name) {
 }
 
 std::optional<RenderMesh> parseObjMesh(std::string_view text, std::string& error) {
-    std::vector<Vec3> positions, normals;
-    std::vector<Vec2> uvs;
-    RenderMesh mesh;
-    bool computeNormals = false;
-    int lineNumber = 0;
-    auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(lineNumber) + ": " + why;
-        return std::nullopt;
-    };
-    // An OBJ index (1-based, or negative from the end) into a list of `count`; -1 if out of range.
-    auto resolveIndex = [](int index, size_t count) -> long {
-        const long i = index > 0 ? long(index) - 1 : long(count) + index;
-        return i >= 0 && i < long(count) ? i : -1;
-    };
-
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        ++lineNumber;
-        const auto words = splitWords(line);
-        if (words.empty() || words[0][0] == '#') continue;
-        const std::string_view kind = words[0];
-        if (kind == "v" || kind == "vn" || kind == "vt") {
-            const size_t need = kind == "vt" ? 2 : 3;
-            if (words.size() < need + 1)
-                return fail("expected " + std::to_string(need) + " numbers");
-            float f[3] = {0, 0, 0};
-            for (size_t i = 0; i < need; ++i)
-                if (!parseFloat(words[i + 1], f[i]))
-                    return fail("not a number: " + std::string(words[i + 1]));
-            // Mirroring X turns the right-handed file into our left-handed frame.
-            if (kind == "v")
-                positions.push_back({-f[0], f[1], f[2]});
-            else if (kind == "vn")
-                normals.push_back(normalized(Vec3{-f[0], f[1], f[2]}));
-            else
-                uvs.push_back({f[0], f[1]});
-        } else if (kind == "f") {
-            if (words.size() < 4) return fail("a face needs at least three corners");
-            std::vector<std::uint32_t> corners;
-            bool faceHasNormals = true;
-            for (size_t i = 1; i < words.size(); ++i) {
-                int idx[3] = {0, 0, 0};
-                std::string_view w = words[i];
-                for (int part = 0; part < 3 && !w.empty(); ++part) {
-                    const size_t slash = w.find('/');
-                    const std::string_view piece = w.substr(0, slash);
-                    if (!piece.empty() && !parseInt(piece, idx[part]))
-                        return fail("bad corner: " + std::string(words[i]));
-                    w = slash == std::string_view::npos ? std::string_view() : w.substr(slash + 1);
-                }
-                const long p = resolveIndex(idx[0], positions.size());
-                if (p < 0)
-                    return fail("corner refers to a missing vertex: " + std::string(words[i]));
-                const long t = idx[1] ? resolveIndex(idx[1], uvs.size()) : -1;
-                const long n = idx[2] ? resolveIndex(idx[2], normals.size()) : -1;
-                if ((idx[1] && t < 0) || (idx[2] && n < 0))
-                    return fail("corner refers to a missing coordinate: " + std::string(words[i]));
-                faceHasNormals = faceHasNormals && n >= 0;
-                mesh.vertices.push_back({positions[size_t(p)], n >= 0 ? normals[size_t(n)] : Vec3{},
-                                         t >= 0 ? uvs[size_t(t)] : Vec2{}});
-                corners.push_back(std::uint32_t(mesh.vertices.size() - 1));
-            }
-            computeNormals = computeNormals || !faceHasNormals;
-            // Mirroring reverses the turn of every polygon; fanning the other way restores it.
-            for (size_t i = 1; i + 1 < corners.size(); ++i)
-                mesh.indices.insert(mesh.indices.end(), {corners[0], corners[i + 1], corners[i]});
-        }
-    }
-    if (mesh.indices.empty()) {
-        error = "no faces";
-        return std::nullopt;
-    }
-    if (computeNormals) {
-        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            RenderVertex& a = mesh.vertices[mesh.indices[i]];
-            RenderVertex& b = mesh.vertices[mesh.indices[i + 1]];
-            RenderVertex& c = mesh.vertices[mesh.indices[i + 2]];
-            if (a.normal != Vec3{} && b.normal != Vec3{} && c.normal != Vec3{}) continue;
-            const Vec3 n = normalized(cross(b.position - a.position, c.position - a.position));
-            for (RenderVertex* v : {&a, &b, &c})
-                if (v->normal == Vec3{}) v->normal = n;
-        }
-    }
-    return mesh;
+    const std::optional<ObjFile> file = parseObj(text, error);
+    if (!file) return std::nullopt;
+    return renderMeshOf(*file);
 }
 
 std::shared_ptr<const RenderMesh> loadObjMesh(const std::filesystem::path& file,
                                               std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::optional<RenderMesh> mesh = parseObjMesh(text.str(), error);
-    if (!mesh) return nullptr;
-    return std::make_shared<const RenderMesh>(std::move(*mesh));
+    const std::optional<ObjFile> obj = readObjFile(file, error);
+    if (!obj) return nullptr;
+    return std::make_shared<const RenderMesh>(renderMeshOf(*obj));
 }
 
 }  // namespace samerti

@@ -2,9 +2,9 @@
 // RenderMesh: triangles as the renderer draws them, in the engine's left-handed frame (Y up, Z
 // forward, X right), one unit of length per metre.
 //
-//   data        RenderMesh (vertices with position, normal and texture coordinate; triangle
-//   indices) primitives  primitiveMesh("box" | "plane" | "cylinder" | "cone" | "sphere" |
-//   "capsule") files       readObjMesh (Wavefront OBJ), the asset loader for meshes
+//   data        RenderMesh (vertices with position, normal and texture coordinate; indices)
+//   primitives  primitiveMesh("box" | "plane" | "cylinder" | "cone" | "sphere" | "capsule")
+//   files       parseObjMesh, loadObjMesh (Wavefront OBJ): the asset loader for meshes
 //
 // Primitives have the sizes a level author expects without a scale: a box is 1 unit on each
 // side, a plane 10 by 10 units lying on Y = 0 and facing up, a cylinder and a capsule 2 units
@@ -46,10 +46,10 @@ struct RenderMesh {
 // True for the six names primitiveMesh knows.
 [[nodiscard]] bool isPrimitiveName(std::string_view name);
 
-// Parses Wavefront OBJ text: v, vt, vn and f lines (polygons are fanned into triangles, negative
-// indices count from the end, missing normals are computed per face); other lines are ignored.
-// The file is taken to be right-handed, as modelling tools write it, and is mirrored on X into
-// the engine's frame. On failure returns nullopt and says why in `error`, with the line number.
+// Parses Wavefront OBJ text with engine/mesh/ObjFile.h (mirrored on X into the engine's frame,
+// polygons fanned into triangles that still face outward): one vertex per polygon corner, and
+// normals the file leaves out computed per face. On failure returns nullopt and says why in
+// `error`, with the line number.
 [[nodiscard]] std::optional<RenderMesh> parseObjMesh(std::string_view text, std::string& error);
 
 // The asset loader for meshes (Assets::Loader<RenderMesh>): reads and parses an OBJ file.

@@ -70,52 +70,33 @@ TEST(Primitives, HaveTheirDocumentedSizesAndOutwardNormals) {
     EXPECT_FALSE(isPrimitiveName("models/meja.obj"));
 }
 
-TEST(ObjFiles, PolygonsAreFannedAndMirroredIntoTheEngineFrame) {
+TEST(ObjFiles, EachPolygonCornerBecomesAVertexWithItsAttributes) {
     std::string error;
-    const auto mesh = parseObjMesh(R"(# a unit quad facing +Z in the file's right-handed frame
-v 0 0 0
+    // A floor quad facing up with its normal in the file, and a wall triangle on one of its
+    // edges without one: a vertex shared between them would take one face's normal for both.
+    const auto mesh = parseObjMesh(R"(v 0 0 0
+v 0 0 1
+v 1 0 1
 v 1 0 0
-v 1 1 0
 v 0 1 0
 vt 0 0
-vt 1 0
 vt 1 1
-vt 0 1
-vn 0 0 1
-f 1/1/1 2/2/1 3/3/1 -1/4/1
+vn 0 2 0
+f 1/1/1 2/1/1 3/2/1 4/2/1
+f 1 4 5
 )",
                                    error);
     ASSERT_TRUE(mesh) << error;
-    ASSERT_EQ(mesh->indices.size(), 6u);
-    EXPECT_EQ(mesh->vertices[1].position, (Vec3{-1, 0, 0}));
-    EXPECT_EQ(mesh->vertices[3].uv, (Vec2{0, 1}));
-    EXPECT_EQ(mesh->vertices[0].normal, (Vec3{0, 0, 1}));
+    ASSERT_EQ(mesh->vertices.size(), 7u);
+    EXPECT_EQ(mesh->indices, (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2, 4, 6, 5}));
+    EXPECT_EQ(mesh->vertices[3].position, (Vec3{-1, 0, 0}));
+    EXPECT_EQ(mesh->vertices[2].uv, (Vec2{1, 1}));
+    EXPECT_EQ(mesh->vertices[0].normal, (Vec3{0, 1, 0}));
+    EXPECT_EQ(mesh->vertices[4].position, mesh->vertices[0].position);
+    EXPECT_EQ(mesh->vertices[4].uv, (Vec2{0, 0}));
+    EXPECT_NEAR(std::fabs(mesh->vertices[4].normal.z), 1, 1e-5f);
     EXPECT_NEAR(mesh->boundingRadius(), std::sqrt(2.0f), 1e-5f);
-    expectFrontFacesOutward(*mesh, "quad");
-}
-
-TEST(ObjFiles, MissingNormalsAreComputedPerFace) {
-    std::string error;
-    const auto mesh = parseObjMesh("v 0 0 0\nv 0 0 1\nv 1 0 0\nf 1 2 3\n", error);
-    ASSERT_TRUE(mesh) << error;
-    EXPECT_NEAR(std::fabs(mesh->vertices[0].normal.y), 1, 1e-5f);
-}
-
-TEST(ObjFiles, MistakesNameTheLine) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"v 0 0 0\nv 1 0\n", "line 2: expected 3 numbers"},
-        {"v 0 0 x\n", "line 1: not a number: x"},
-        {"v 0 0 0\nf 1 2 3\n", "line 2: corner refers to a missing vertex: 2"},
-        {"v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3: a face needs at least three corners"},
-        {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1/4 2 3\n",
-         "line 4: corner refers to a missing coordinate: 1/4"},
-        {"# nothing\n", "no faces"},
-    };
-    for (const auto& [text, message] : cases) {
-        std::string error;
-        EXPECT_FALSE(parseObjMesh(text, error)) << text;
-        EXPECT_EQ(error, message);
-    }
+    expectFrontFacesOutward(*mesh, "floor and wall");
 }
 
 TEST(RenderSection, ChecksEveryKey) {
