@@ -174,5 +174,16 @@ TEST_F(CastTest, MeshColliderFromCodeIsHitAndHandedToNavigation) {
     EXPECT_EQ(vertices[size_t(indices[0])], (Vec3{-5, 1, -5}));
 }
 
+// The navigation surface is built when a scene has just loaded, before any physics step.
+TEST_F(CastTest, StaticGeometryIncludesCollidersAddedSinceTheLastStep) {
+    SceneObject& ground = world.create("ground");
+    ground.add<MeshCollider>().setTriangles({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}}, {0, 1, 2});
+    box("wall", {0, 1, 3}, {1, 1, 1});
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    physics.collectStaticGeometry(vertices, indices, LayerMask::all().bits);
+    EXPECT_EQ(indices.size(), (1 + 12) * 3u);
+}
+
 }  // namespace
 }  // namespace samerti
