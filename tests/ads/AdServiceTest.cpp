@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "engine/app/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -261,19 +261,11 @@ TEST_F(AdServiceTest, BannerLoadsShowsHidesAndIsDestroyed) {
 
 class BackendChoiceTest : public ::testing::Test {
 protected:
-    BackendChoiceTest()
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("samerti-ads-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
-        std::filesystem::remove_all(folder_);
-    }
-    ~BackendChoiceTest() override { std::filesystem::remove_all(folder_); }
-
     Settings& settings(World& world) {
-        return world.addService<Settings>(folder_ / "settings.json");
+        return world.addService<Settings>(folder / "settings.json");
     }
 
-    std::filesystem::path folder_;
+    TempFolder folder;
 };
 
 TEST_F(BackendChoiceTest, TheNoneBackEndFailsEveryLoad) {

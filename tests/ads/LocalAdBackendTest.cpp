@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -32,28 +31,11 @@ AdServiceConfig localCards(float countdownSeconds) {
     return config;
 }
 
-// An asset folder with one empty scene, to switch scenes under the adverts.
-struct SceneFolder {
-    SceneFolder() {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "scenes");
-        std::ofstream(root / "scenes" / "rumah.json") << R"({"objects": [{"name": "Rumah"}]})";
-    }
-    ~SceneFolder() { std::filesystem::remove_all(root); }
-    [[nodiscard]] WorldConfig config() const {
-        WorldConfig config;
-        config.assetFolder = root;
-        return config;
-    }
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("samerti-ads-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-};
-
 class LocalAdTest : public ::testing::Test {
 protected:
     LocalAdTest() {
+        // One empty scene, to switch scenes under the adverts.
+        scenes.write("scenes/rumah.json", R"({"objects": [{"name": "Rumah"}]})");
         registerUiTypes();
         input.setScreenSize(1280, 720);
     }
@@ -105,8 +87,8 @@ protected:
         return held;
     }
 
-    SceneFolder scenes;
-    World world{scenes.config()};
+    TempFolder scenes;
+    World world{{.assetFolder = scenes.root()}};
     Input& input = world.addService<Input>();
     VirtualInput& virtualInput = world.addService<VirtualInput>();
     Ui& ui = world.addService<Ui>();

@@ -2,8 +2,6 @@
 // A world with the Animation service over a temporary asset folder, and small components that
 // clips and state machines act on.
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Tintable.h"
 #include "engine/scene/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 
@@ -52,30 +51,12 @@ public:
     void setTint(Color c) override { colour = c; }
 };
 
-inline std::filesystem::path freshFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-        if (c == '/') c = '-';
-    const auto root = std::filesystem::temp_directory_path() / ("samerti-anim-" + name);
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    return root;
-}
-
 class AnimWorld : public ::testing::Test {
 protected:
-    AnimWorld() : root_(freshFolder()), world({.assetFolder = root_}) {
+    AnimWorld() {
         registerAnimTypes();
         Types::add<Listener>("AnimTestListener");
         world.addService<Animation>();
-    }
-    ~AnimWorld() override { std::filesystem::remove_all(root_); }
-
-    void write(const std::string& path, const std::string& text) const {
-        const auto file = root_ / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
     }
     template <class T>
     Asset<T> load(const std::string& path) {
@@ -86,15 +67,15 @@ protected:
     }
     // Writes clips/NAME.json and loads it.
     Asset<Clip> clip(const std::string& name, const std::string& json) {
-        write("clips/" + name + ".json", json);
+        assets.write("clips/" + name + ".json", json);
         return load<Clip>("clips/" + name + ".json");
     }
     void frames(int count, float seconds) {
         for (int i = 0; i < count; ++i) world.runFrame(seconds);
     }
 
-    std::filesystem::path root_;
-    World world;
+    TempFolder assets;
+    World world{{.assetFolder = assets.root()}};
 };
 
 }  // namespace samerti::test

@@ -45,14 +45,14 @@ const char* kController = R"({
 class Machine : public AnimWorld {
 protected:
     Machine() : enemy(world.create("Enemy")), machine(enemy.add<AnimStateMachine>()) {
-        write("clips/idle.json", R"({"length": 1, "loop": true, "tracks": [
+        assets.write("clips/idle.json", R"({"length": 1, "loop": true, "tracks": [
             {"property": "localPosition", "keys": [[0, [0, 0, 0]]]}]})");
-        write("clips/walk.json", R"({"length": 1, "loop": true, "tracks": [
+        assets.write("clips/walk.json", R"({"length": 1, "loop": true, "tracks": [
             {"property": "localPosition", "keys": [[0, [1, 0, 0]]]}]})");
-        write("clips/attack.json", R"({"length": 0.5, "tracks": [
+        assets.write("clips/attack.json", R"({"length": 0.5, "tracks": [
             {"property": "localPosition", "keys": [[0, [2, 0, 0]]]}],
             "events": [{"time": 0.5, "operation": "Note", "argument": "hit done"}]})");
-        write("controllers/hantu.json", kController);
+        assets.write("controllers/hantu.json", kController);
         machine.setController(load<AnimController>("controllers/hantu.json"));
     }
     [[nodiscard]] float x() const { return enemy.transform().localPosition().x; }
@@ -225,13 +225,13 @@ TEST_F(Machine, LookAtIsAskedEveryFrameAndTurnsTheHead) {
 }
 
 TEST_F(AnimWorld, SceneFileConfiguresTheMachineAndOperationsAreCallableByName) {
-    write("clips/idle.json", R"({"length": 1, "loop": true})");
-    write("controllers/orang.json", R"({"parameters": [{"name": "Buka", "type": "trigger"}],
+    assets.write("clips/idle.json", R"({"length": 1, "loop": true})");
+    assets.write("controllers/orang.json", R"({"parameters": [{"name": "Buka", "type": "trigger"}],
         "states": [{"name": "idle", "clip": "clips/idle.json"},
                    {"name": "bukabatin", "clip": "clips/idle.json"}],
         "anyState": [{"to": "bukabatin",
                       "conditions": [{"parameter": "Buka", "mode": "trigger"}]}]})");
-    write("scenes/hutan.json", R"({"objects": [{"name": "orangmuslim", "components": [
+    assets.write("scenes/hutan.json", R"({"objects": [{"name": "orangmuslim", "components": [
         {"type": "AnimStateMachine", "controller": "controllers/orang.json", "speed": 0.5}]}]})");
     ASSERT_TRUE(world.scenes().loadNow("hutan"));
     AnimStateMachine& m = world.find("orangmuslim")->get<AnimStateMachine>();
@@ -260,8 +260,8 @@ void PrintTo(const BadController& c, std::ostream* out) { *out << c.what; }
 class BadControllerFile : public AnimWorld, public ::testing::WithParamInterface<BadController> {};
 
 TEST_P(BadControllerFile, IsRejectedNamingTheFileAndTheFault) {
-    write("clips/idle.json", R"({"length": 1, "loop": true})");
-    write("controllers/rusak.json", GetParam().text);
+    assets.write("clips/idle.json", R"({"length": 1, "loop": true})");
+    assets.write("controllers/rusak.json", GetParam().text);
     std::string error;
     EXPECT_FALSE(world.assets().load<AnimController>("controllers/rusak.json", &error));
     EXPECT_NE(error.find("asset controllers/rusak.json: "), std::string::npos) << error;
@@ -333,9 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "defaultState: no state is called 'walk'"}));
 
 TEST_F(AnimWorld, SceneNamingABadControllerFailsWithTheControllerFile) {
-    write("controllers/rusak.json",
+    assets.write("controllers/rusak.json",
           R"({"states": [{"name": "idle", "clip": "clips/tiada.json"}]})");
-    write("scenes/rumah.json", R"({"objects": [{"name": "Enemy", "components": [
+    assets.write("scenes/rumah.json", R"({"objects": [{"name": "Enemy", "components": [
         {"type": "AnimStateMachine", "controller": "controllers/rusak.json"}]}]})");
     LogCapture log;
     EXPECT_FALSE(world.scenes().loadNow("rumah"));

@@ -339,9 +339,9 @@ TEST_F(AnimWorld, PlaysTheDefaultClipEachTimeItBecomesActive) {
 }
 
 TEST_F(AnimWorld, SceneFileConfiguresPlayerAndOperationsAreCallableByName) {
-    write("clips/Fade.json", R"({"length": 1})");
-    write("clips/FadeIn.json", R"({"length": 2})");
-    write("scenes/layar.json", R"({"objects": [{"name": "fadeScreen", "components": [
+    assets.write("clips/Fade.json", R"({"length": 1})");
+    assets.write("clips/FadeIn.json", R"({"length": 2})");
+    assets.write("scenes/layar.json", R"({"objects": [{"name": "fadeScreen", "components": [
         {"type": "ClipPlayer", "clip": "clips/Fade.json", "clips": ["clips/FadeIn.json"],
          "speed": 2}]}]})");
     ASSERT_TRUE(world.scenes().loadNow("layar"));
@@ -371,7 +371,7 @@ TEST_F(AnimWorld, AdvancesPlayersThenMachinesEachInTheOrderTheyBecameActive) {
                               name + R"("}]})");
     };
     noting("m");
-    write("controllers/satu.json", R"({"states": [{"name": "s", "clip": "clips/m.json"}]})");
+    assets.write("controllers/satu.json", R"({"states": [{"name": "s", "clip": "clips/m.json"}]})");
     world.create("m", &root.transform())
         .add<AnimStateMachine>()
         .setController(load<AnimController>("controllers/satu.json"));

@@ -86,7 +86,7 @@ void PrintTo(const BadClip& c, std::ostream* out) { *out << c.what; }
 class BadClipFile : public AnimWorld, public ::testing::WithParamInterface<BadClip> {};
 
 TEST_P(BadClipFile, IsRejectedNamingTheFileAndTheFault) {
-    write("clips/rusak.json", GetParam().text);
+    assets.write("clips/rusak.json", GetParam().text);
     std::string error;
     const Asset<Clip> loaded = world.assets().load<Clip>("clips/rusak.json", &error);
     EXPECT_FALSE(loaded);
@@ -142,8 +142,8 @@ TEST_F(AnimWorld, ClipIsNamedAfterItsFile) {
 }
 
 TEST_F(AnimWorld, SceneNamingABadClipFailsWithTheClipFile) {
-    write("clips/rusak.json", R"({"length": 1, "tracks": [{"property": "alpha"}]})");
-    write("scenes/layar.json", R"({"objects": [{"name": "Fade", "components": [
+    assets.write("clips/rusak.json", R"({"length": 1, "tracks": [{"property": "alpha"}]})");
+    assets.write("scenes/layar.json", R"({"objects": [{"name": "Fade", "components": [
         {"type": "ClipPlayer", "clips": ["clips/rusak.json"]}]}]})");
     LogCapture log;
     EXPECT_FALSE(world.scenes().loadNow("layar"));

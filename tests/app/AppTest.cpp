@@ -1,7 +1,7 @@
 #include "engine/app/App.h"
 
 #include "engine/core/Log.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@ namespace samerti {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::TempFolder;
 
 // Sets environment variables for one test and puts the old values back afterwards.
 class Environment {
@@ -65,7 +67,7 @@ TEST_P(DataFolderTest, FollowsTheXdgBaseDirectories) {
     const DataFolderCase& c = GetParam();
     TempFolder folder;  // stands in for the home folder: the resolved folder gets created
     auto inFolder = [&folder](std::optional<std::string> text) {
-        if (text && text->starts_with("{tmp}")) text->replace(0, 5, folder.path().string());
+        if (text && text->starts_with("{tmp}")) text->replace(0, 5, folder.root().string());
         return text;
     };
     Environment environment;
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AppFolders, AConfiguredDataFolderWinsAndIsCreatedOnFirstUse) {
     TempFolder folder;
     Environment environment;
-    environment.set("XDG_DATA_HOME", folder.path().string());
+    environment.set("XDG_DATA_HOME", folder.root().string());
     AppConfig config = recordingConfig();
     config.dataFolder = folder / "from/the/command/line";
     App app(config);
@@ -143,8 +145,7 @@ class AppLaunchTest : public ::testing::Test {
 protected:
     // An opener that records how many arguments it got and the first, one file per call.
     void SetUp() override {
-        opener = folder / "opener";
-        writeFile(opener, R"(#!/bin/sh
+        opener = folder.write("opener", R"(#!/bin/sh
 out="$(dirname "$0")/call.$$"
 printf '%s\n' "$#" "$1" > "$out.part" && mv "$out.part" "$out"
 )");
@@ -159,7 +160,7 @@ printf '%s\n' "$#" "$1" > "$out.part" && mv "$out.part" "$out"
 
     std::vector<fs::path> calls() const {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(folder.path()))
+        for (const auto& entry : fs::directory_iterator(folder.root()))
             if (entry.path().filename().string().starts_with("call.") &&
                 entry.path().extension() != ".part")
                 found.push_back(entry.path());
@@ -179,7 +180,7 @@ printf '%s\n' "$#" "$1" > "$out.part" && mv "$out.part" "$out"
 };
 
 TEST_F(AppLaunchTest, HandsTheAddressOverAsOneArgumentWithoutAShell) {
-    const std::string dir = folder.path().string();
+    const std::string dir = folder.root().string();
     const std::string url = "https://samerti.id/?q=a;touch " + dir + "/semicolon&b=$(touch " + dir +
                             "/dollar)`touch " + dir + "/backtick`|touch " + dir +
                             "/pipe' \"quoted\" *";

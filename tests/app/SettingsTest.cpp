@@ -1,7 +1,7 @@
 #include "engine/app/Settings.h"
 
 #include "engine/core/Log.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +18,8 @@ namespace samerti {
 namespace {
 
 using nlohmann::json;
+using test::readFile;
+using test::TempFolder;
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -119,7 +121,7 @@ TEST_F(SettingsTest, AChangeSurvivesTheProcessBeingKilledRightAfterIt) {
 }
 
 TEST_F(SettingsTest, WritesLeaveOnlyTheFileAndIgnoreAStaleTemporary) {
-    writeFile(folder / "settings.json.tmp", "half a write from a run that was killed");
+    folder.write("settings.json.tmp", "half a write from a run that was killed");
     Settings settings(file);
     EXPECT_FALSE(settings.has("half"));
     for (int i = 0; i < 5; ++i) settings.setInt("count", i);
@@ -160,7 +162,7 @@ class DamagedSettingsTest : public SettingsTest,
 
 TEST_P(DamagedSettingsTest, IsReportedKeptAsideAndReplacedByAFreshStore) {
     const DamagedCase& c = GetParam();
-    writeFile(file, c.bytes);
+    folder.write("settings.json", c.bytes);
 
     LogCapture log;
     Settings settings(file);
@@ -212,9 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, AnEarlierKeptCopyIsNeverOverwritten) {
-    writeFile(folder / "settings.json.damaged", "first");
-    writeFile(folder / "settings.json.damaged.2", "second");
-    writeFile(file, "third");
+    folder.write("settings.json.damaged", "first");
+    folder.write("settings.json.damaged.2", "second");
+    folder.write("settings.json", "third");
 
     LogCapture log;
     Settings settings(file);
@@ -227,7 +229,7 @@ TEST_F(SettingsTest, AnEarlierKeptCopyIsNeverOverwritten) {
 
 TEST_F(SettingsTest, AnUnreadableFileIsLeftAloneAndTheStoreWorksInMemory) {
     std::filesystem::create_directory(file);  // reading a folder fails as a damaged disk would
-    writeFile(file / "inside", "kept");
+    folder.write("settings.json/inside", "kept");
 
     LogCapture log;
     Settings settings(file);
@@ -246,7 +248,7 @@ TEST_F(SettingsTest, AnUnreadableFileIsLeftAloneAndTheStoreWorksInMemory) {
 }
 
 TEST_F(SettingsTest, AnUnwritableFolderIsReportedOnceAndTheStoreWorksInMemory) {
-    writeFile(folder / "blocker", "a file where the data folder should be");
+    folder.write("blocker", "a file where the data folder should be");
     std::filesystem::path inside = folder / "blocker/settings.json";
 
     LogCapture log;

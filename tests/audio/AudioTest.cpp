@@ -13,6 +13,7 @@
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
 #include "tests/audio/TestSounds.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -43,7 +44,7 @@ protected:
         return world.time().unscaledTime() - start;
     }
 
-    SoundFolder folder;
+    TempFolder folder;
     World world{{.assetFolder = folder.root()}};
     Audio& audio = world.addService<Audio>("silent");
 };

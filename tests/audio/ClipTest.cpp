@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "tests/audio/TestSounds.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -134,7 +135,7 @@ TEST(AudioClip, TruncatedWavKeepsTheWholeSamplesThatArrived) {
 class ClipAssets : public ::testing::Test {
 protected:
     void SetUp() override { registerAudioTypes(); }
-    SoundFolder folder;
+    TempFolder folder;
     World world{{.assetFolder = folder.root()}};
     Audio& audio = world.addService<Audio>();
 };

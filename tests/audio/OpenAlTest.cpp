@@ -11,6 +11,7 @@
 #include "engine/audio/Register.h"
 #include "engine/scene/World.h"
 #include "tests/audio/TestSounds.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -22,7 +23,7 @@ const bool nullDriver = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
 TEST(OpenAlBackend, PlaysEveryKindOfSoundInStepWithTheSilentBackEnd) {
     ASSERT_TRUE(nullDriver);
     registerAudioTypes();
-    SoundFolder folder;
+    TempFolder folder;
     std::vector<float> stereo;
     for (float f : sine(440, 22050, 0.3)) {
         stereo.push_back(f);

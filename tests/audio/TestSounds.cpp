@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
 namespace samerti::test {

@@ -1,18 +1,12 @@
 #pragma once
-// Small sound files made in code for the audio and microphone tests: WAV in any sample format,
-// OGG Vorbis through the encoder, and a temporary asset folder to put them in.
-
-#include <gtest/gtest.h>
+// Small sound files made in code for the audio and microphone tests: WAV in any sample format
+// and OGG Vorbis through the encoder.
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace samerti::test {
 
@@ -96,37 +90,5 @@ inline std::string silentWav(int samples, int rate) {
 
 // An OGG Vorbis file of interleaved samples, encoded at quality 0.4.
 std::string makeOgg(const std::vector<float>& interleaved, int channels, int rate);
-
-// A fresh folder removed at the end of the test.
-class SoundFolder {
-public:
-    SoundFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "samerti-sound-" + std::string(info->test_suite_name()) + "-" +
-                           info->name() + "-" + std::to_string(getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-    }
-    ~SoundFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    SoundFolder(const SoundFolder&) = delete;
-    SoundFolder& operator=(const SoundFolder&) = delete;
-
-    std::filesystem::path write(const std::string& path, const std::string& bytes) const {
-        const auto file = root_ / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-    [[nodiscard]] const std::filesystem::path& root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
-};
 
 }  // namespace samerti::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/scene/AssetFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti {
 
@@ -140,7 +140,7 @@ TEST(ObjFile, MistakesNameTheLineAndWhatIsWrong) {
 }
 
 TEST(ObjFile, ReadsAFileOrSaysItCannotBeOpened) {
-    test::AssetFolder folder;
+    test::TempFolder folder;
     folder.write("meshes/tri.obj", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n");
     std::string error;
     const std::optional<ObjFile> file = readObjFile(folder.root() / "meshes/tri.obj", error);

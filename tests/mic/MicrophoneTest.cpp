@@ -10,6 +10,7 @@
 #include "engine/mic/Microphone.h"
 #include "engine/scene/World.h"
 #include "tests/audio/TestSounds.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -35,7 +36,7 @@ protected:
         for (int i = 0; i < n; ++i) world.runFrame(dt);
     }
 
-    SoundFolder folder;
+    TempFolder folder;
     World world{{.assetFolder = folder.root()}};
 };
 
@@ -240,7 +241,7 @@ TEST(NoMicrophone, StartFailsWithOneLogLine) {
 }
 
 TEST(NoMicrophone, BadFileAndBadRequestsAreNamed) {
-    SoundFolder folder;
+    TempFolder folder;
     const auto broken = folder.write("rusak.wav", "RIFF----WAVEfmt ");
     LogCapture log;
     World world;

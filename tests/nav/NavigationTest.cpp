@@ -6,52 +6,25 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "Geometry.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/Navigation.h"
 #include "engine/nav/Register.h"
 #include "engine/scene/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti {
 namespace {
 
 using test::Geometry;
+using test::TempFolder;
 
 constexpr float kFrame = 0.02f;
 
 // Distance over the ground: the surface lies up to one cell height above the floor it was
 // carved from, so heights are checked on their own.
 float across(Vec3 a, Vec3 b) { return distance(Vec3{a.x, 0, a.z}, Vec3{b.x, 0, b.z}); }
-
-// A fresh folder for the test, removed at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("samerti-nav-") + info->test_suite_name() + "-" +
-                           info->name() + "-" + std::to_string(getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    void write(const std::string& path, const std::string& text) const {
-        std::filesystem::create_directories((root_ / path).parent_path());
-        std::ofstream(root_ / path, std::ios::binary) << text;
-    }
-    [[nodiscard]] const std::filesystem::path& root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
-};
 
 class NavigationTest : public ::testing::Test {
 protected:

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "LoopbackServer.h"
 #include "engine/net/WebRequest.h"
 #include "engine/scene/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -33,21 +33,7 @@ std::string text(std::span<const std::byte> bytes) {
 
 class WebRequestTest : public ::testing::Test {
 protected:
-    WebRequestTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() / ("samerti-net-" + std::string(info->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    ~WebRequestTest() override { fs::remove_all(folder_); }
-
-    fs::path write(const std::string& name, const std::string& content) {
-        const fs::path file = folder_ / name;
-        std::ofstream(file, std::ios::binary) << content;
-        return file;
-    }
-
-    fs::path folder_;
+    test::TempFolder folder;
 };
 
 TEST_F(WebRequestTest, FileAddressesReturnTheFileBytes) {
@@ -66,7 +52,7 @@ TEST_F(WebRequestTest, FileAddressesReturnTheFileBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string url = c.address(write(c.name, archive));
+        const std::string url = c.address(folder.write(c.name, archive));
         WebRequest request = WebRequest::get(url);
         ASSERT_TRUE(waitDone(request));
         EXPECT_TRUE(request.succeeded()) << request.error();
@@ -94,9 +80,9 @@ TEST_F(WebRequestTest, HttpReturnsTheBodyAndStatus) {
 }
 
 TEST_F(WebRequestTest, AFailedFetchSaysWhy) {
-    write("secret.txt", "isi rahasia");
-    fs::create_directories(folder_ / "folder");
-    const std::string missing = fileUrl(folder_ / "model.zip");
+    folder.write("secret.txt", "isi rahasia");
+    fs::create_directories(folder / "folder");
+    const std::string missing = fileUrl(folder / "model.zip");
     const std::string refused =
         "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/x";
 
@@ -104,7 +90,7 @@ TEST_F(WebRequestTest, AFailedFetchSaysWhy) {
                             httpResponse(404, "Not Found", "tidak ada"));
     LoopbackServer redirect(
         LoopbackServer::Mode::Answer,
-        httpResponse(302, "Found", "", "Location: " + fileUrl(folder_ / "secret.txt") + "\r\n"));
+        httpResponse(302, "Found", "", "Location: " + fileUrl(folder / "secret.txt") + "\r\n"));
 
     struct Case {
         std::string url;
@@ -114,7 +100,7 @@ TEST_F(WebRequestTest, AFailedFetchSaysWhy) {
     };
     const Case cases[] = {
         {missing, "no such file", missing},
-        {fileUrl(folder_ / "folder"), "is a folder", fileUrl(folder_ / "folder")},
+        {fileUrl(folder / "folder"), "is a folder", fileUrl(folder / "folder")},
         {"file://server/aset/model.zip", "only files on this machine",
          "file://server/aset/model.zip"},
         {"file:///aset/model%2.zip", "broken %-escape", "file:///aset/model%2.zip"},
@@ -162,7 +148,7 @@ public:
 
 TEST_F(WebRequestTest, ABlackHoleTimesOutWhileFramesKeepRunning) {
     LoopbackServer blackHole(LoopbackServer::Mode::Hold);
-    World world({.assetFolder = folder_});
+    World world({.assetFolder = folder.root()});
     Fetcher& fetcher = world.create("fetcher").add<Fetcher>();
     fetcher.url = blackHole.url("/aset/model.zip");
     fetcher.limits = {.connectSeconds = 0.2f, .totalSeconds = 0.3f};
@@ -200,7 +186,7 @@ TEST_F(WebRequestTest, CancellingOrDroppingARequestHangsUp) {
 }
 
 TEST_F(WebRequestTest, AMovedRequestKeepsFetching) {
-    const std::string url = fileUrl(write("a.txt", "isi"));
+    const std::string url = fileUrl(folder.write("a.txt", "isi"));
     WebRequest first = WebRequest::get(url);
     WebRequest moved = std::move(first);
     ASSERT_TRUE(waitDone(moved));

@@ -7,7 +7,7 @@
 #include "engine/physics/Mesh.h"
 #include "engine/scene/Reflect.h"
 #include "tests/physics/PhysicsFixture.h"
-#include "tests/scene/AssetFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti {
 namespace {
@@ -33,7 +33,7 @@ protected:
         Layers::setName(9, "");
     }
 
-    test::AssetFolder assets;
+    test::TempFolder assets;
     World world{{.assetFolder = assets.root()}};
 };
 

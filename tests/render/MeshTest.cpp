@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "tests/support/TempFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -122,7 +123,8 @@ TEST(RenderSection, ChecksEveryKey) {
 }
 
 TEST(PngFiles, WrittenPicturesReadBackTheSame) {
-    const auto file = std::filesystem::temp_directory_path() / "samerti-render-roundtrip.png";
+    const test::TempFolder folder;
+    const auto file = folder / "roundtrip.png";
     const Texture t{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 9, 9, 9, 0}};
     std::string error;
     ASSERT_TRUE(writePng(file, t, error)) << error;

@@ -24,6 +24,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "engine/window/Window.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti {
 
@@ -50,12 +51,8 @@ protected:
         if (!window) GTEST_SKIP() << error;
         registerUiTypes();
         registerRenderTypes();
-        assetDir = std::filesystem::temp_directory_path() /
-                   ("samerti-render-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(assetDir);
         std::filesystem::create_directories(assetDir / "scenes");
-        world = std::make_unique<World>(WorldConfig{.assetFolder = assetDir});
+        world = std::make_unique<World>(WorldConfig{.assetFolder = assetDir.root()});
         input = &world->addService<Input>();
         world->addService<VirtualInput>();
         ui = &world->addService<Ui>();
@@ -65,7 +62,6 @@ protected:
     void TearDown() override {
         world.reset();
         window.reset();
-        if (!assetDir.empty()) std::filesystem::remove_all(assetDir);
     }
 
     // Runs one frame and reads it back (the back buffer, before any swap).
@@ -117,7 +113,7 @@ protected:
     }
 
     std::unique_ptr<Window> window;
-    std::filesystem::path assetDir;
+    test::TempFolder assetDir;
     std::unique_ptr<World> world;
     Input* input = nullptr;
     Ui* ui = nullptr;

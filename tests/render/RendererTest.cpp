@@ -1,5 +1,3 @@
-#include <fstream>
-
 #include "engine/core/Log.h"
 #include "engine/render/RenderSettings.h"
 #include "tests/render/RenderFixture.h"
@@ -170,7 +168,7 @@ TEST_F(Lighting, FogTurnsFarObjectsIntoTheFogColour) {
 class SceneRender : public RenderTest {
 protected:
     void writeScene(const std::string& name, const std::string& json) {
-        std::ofstream(assetDir / "scenes" / (name + ".json")) << json;
+        assetDir.write("scenes/" + name + ".json", json);
     }
 };
 

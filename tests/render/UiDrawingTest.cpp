@@ -1,5 +1,3 @@
-#include <fstream>
-
 #include "engine/core/Log.h"
 #include "tests/render/RenderFixture.h"
 
@@ -130,11 +128,7 @@ TEST_F(UiDrawing, UnchangedTextIsNotLaidOutAgain) {
 
 TEST_F(UiDrawing, MissingFontFillsTheTextBoxWithMagentaOnce) {
     LogCapture log;
-    std::filesystem::create_directories(assetDir / "fonts");
-    {
-        std::ofstream broken(assetDir / "fonts/rusak.ttf", std::ios::binary);
-        broken << std::string("\0\1\0\0garbage", 11);
-    }
+    assetDir.write("fonts/rusak.ttf", std::string("\0\1\0\0garbage", 11));
     UiText& label = text("Label", {20, 20}, {60, 30}, "Halo");
     std::string error;
     label.font = world->assets().load<Font>("fonts/rusak.ttf", &error);

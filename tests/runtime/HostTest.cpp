@@ -1,9 +1,5 @@
 // The headless host: the same arguments give the same log, input scripts arrive on time.
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -11,11 +7,12 @@
 #include "engine/runtime/Host.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti {
 namespace {
 
-namespace fs = std::filesystem;
+using test::readFile;
 
 // Logs a random roll now and then, and every press of "Jump".
 class Roller : public Component {
@@ -34,14 +31,10 @@ public:
 class Host : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("samerti-host-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "assets/scenes");
-        std::ofstream(dir / "assets/scenes/dice.json")
-            << R"({"objects": [{"name": "Dice", "components": [{"type": "Roller", "every": 7}]}]})";
-        std::ofstream(dir / "jump.txt") << "# jump twice\n0.5 tap Jump\n1.0 tap Jump\n";
+        dir.write("assets/scenes/dice.json", R"({"objects": [{"name": "Dice", "components": [
+            {"type": "Roller", "every": 7}]}]})");
+        dir.write("jump.txt", "# jump twice\n0.5 tap Jump\n1.0 tap Jump\n");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string run(std::uint64_t seed, const std::string& logName) {
         HostOptions o;
@@ -55,13 +48,10 @@ protected:
         o.assetDir = (dir / "assets").string();
         o.logFile = (dir / logName).string();
         EXPECT_EQ(runHost(o, [] { Types::add<Roller>("Roller"); }, "dice"), 0);
-        std::ifstream in(dir / logName);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return readFile(dir / logName);
     }
 
-    fs::path dir;
+    test::TempFolder dir;
 };
 
 TEST_F(Host, SameArgumentsGiveTheSameLog) {
@@ -81,7 +71,7 @@ TEST_F(Host, ScriptedPressesArriveInTheirFrame) {
 }
 
 TEST_F(Host, ABrokenScriptStopsTheRunWithItsLine) {
-    std::ofstream(dir / "jump.txt") << "0.5 tap Jump\n0.2 press Spce\n";
+    dir.write("jump.txt", "0.5 tap Jump\n0.2 press Spce\n");
     LogCapture capture;
     HostOptions o;
     o.headless = true;

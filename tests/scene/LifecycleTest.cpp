@@ -1,12 +1,11 @@
 // Lifecycle order, activation, destruction and references that read empty.
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -177,11 +176,9 @@ TEST_F(Lifecycle, ParentingKeepsWorldPlacement) {
 }
 
 TEST_F(Lifecycle, KeptObjectsSurviveSceneChanges) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "samerti-kept";
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes/empty.json") << R"({"objects": [{"name": "fresh"}]})";
-    World w({.assetFolder = dir});
+    TempFolder dir;
+    dir.write("scenes/empty.json", R"({"objects": [{"name": "fresh"}]})");
+    World w({.assetFolder = dir.root()});
     SceneObject& music = w.create("music");
     SceneObject& other = w.create("other");
     w.keepAcrossLoads(music);
@@ -191,7 +188,6 @@ TEST_F(Lifecycle, KeptObjectsSurviveSceneChanges) {
     EXPECT_FALSE(otherRef);
     EXPECT_NE(w.find("fresh"), nullptr);
     EXPECT_EQ(w.scenes().activeName(), "empty");
-    fs::remove_all(dir);
 }
 
 // The pattern of the menu music and the advert service: one class-shared instance that
@@ -210,14 +206,12 @@ public:
 };
 
 TEST_F(Lifecycle, ClassSharedInstanceSurvivesLoadsAndRefusesCopies) {
-    namespace fs = std::filesystem;
     Types::add<Music>("Music");
-    const fs::path dir = fs::temp_directory_path() / "samerti-music";
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes/menu.json")
-        << R"({"objects": [{"name": "kontrolmusik", "components": [{"type": "Music"}]}]})";
-    std::ofstream(dir / "scenes/quiet.json") << R"({"objects": []})";
-    World w({.assetFolder = dir});
+    TempFolder dir;
+    dir.write("scenes/menu.json",
+              R"({"objects": [{"name": "kontrolmusik", "components": [{"type": "Music"}]}]})");
+    dir.write("scenes/quiet.json", R"({"objects": []})");
+    World w({.assetFolder = dir.root()});
     auto musicObjects = [&] {
         int n = 0;
         w.forEachObject([&](SceneObject& o) { n += o.name() == "kontrolmusik"; });
@@ -241,7 +235,6 @@ TEST_F(Lifecycle, ClassSharedInstanceSurvivesLoadsAndRefusesCopies) {
     w.runFrame(0.02f);
     EXPECT_TRUE(Music::instance);
     EXPECT_EQ(musicObjects(), 1);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AssetFolder.h"
 #include "Recorder.h"
 #include "engine/scene/SceneFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -18,7 +18,7 @@ protected:
         registerTestTypes();
         journal().clear();
     }
-    AssetFolder assets;
+    TempFolder assets;
     World world{{.assetFolder = assets.root()}};
 };
 

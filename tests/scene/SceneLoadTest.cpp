@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AssetFolder.h"
 #include "Recorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -20,7 +20,7 @@ protected:
         assets.write("scenes/big.json", big + "]}");
         ASSERT_TRUE(world.scenes().loadNow("small"));
     }
-    AssetFolder assets;
+    TempFolder assets;
     World world{{.assetFolder = assets.root()}};
 };
 

@@ -4,13 +4,13 @@
 #include <zip.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/speech-backend/Speech.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -55,12 +55,10 @@ TEST_F(Interface, NullHandlesDoNothing) {
 }
 
 TEST_F(Interface, BadModelFoldersAreRefusedWithTheReason) {
-    const fs::path dir = fs::temp_directory_path() / ("samerti-model-" + std::to_string(getpid()));
+    const TempFolder dir;
     fs::create_directories(dir / "empty");
-    fs::create_directories(dir / "typo");
-    std::ofstream(dir / "typo" / "model.conf") << "acoustic-model en-us\nhangover 400\n";
-    fs::create_directories(dir / "partial");
-    std::ofstream(dir / "partial" / "model.conf") << "acoustic-model en-us\n";
+    dir.write("typo/model.conf", "acoustic-model en-us\nhangover 400\n");
+    dir.write("partial/model.conf", "acoustic-model en-us\n");
 
     struct Case {
         fs::path folder;
@@ -79,7 +77,6 @@ TEST_F(Interface, BadModelFoldersAreRefusedWithTheReason) {
         EXPECT_EQ(model, nullptr) << c.folder;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
     }
-    fs::remove_all(dir);
 }
 
 TEST_F(Interface, GrammarsAreCheckedWhenTheRecogniserIsMade) {

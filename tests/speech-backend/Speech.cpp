@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
 #include "tools/asr-eval/Wav.h"
 
 extern char** environ;
@@ -63,9 +64,7 @@ std::filesystem::path modelArchivePath() {
 }
 
 Samples synthesise(const std::string& text, const std::string& voice, int wordsPerMinute) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("samerti-speech-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const TempFolder dir;
     const std::string raw = (dir / "raw.wav").string();
     const std::string wav = (dir / "speech.wav").string();
     Samples samples;
@@ -79,7 +78,6 @@ Samples synthesise(const std::string& text, const std::string& voice, int wordsP
     if (!asreval::readWav(wav, samples, error)) {
         ADD_FAILURE() << error;
     }
-    std::filesystem::remove_all(dir);
     return samples;
 }
 

@@ -2,8 +2,6 @@
 // A world with input, virtual buttons and the UI (added in the host's order) and a canvas on an
 // 800 x 600 screen laid out for that size.
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 
@@ -31,29 +30,6 @@ class Note : public Component {
 public:
     static void reflect(TypeBuilder<Note>& t) { t.method("Add", &Note::Add); }
     void Add(const std::string& word) { journal().push_back(word); }
-};
-
-// A fresh asset folder per test, removed afterwards.
-class TempAssets {
-public:
-    TempAssets() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        root_ = std::filesystem::temp_directory_path() / ("samerti-ui-" + name);
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-    }
-    ~TempAssets() { std::filesystem::remove_all(root_); }
-    void write(const std::string& path, const std::string& bytes) const {
-        std::filesystem::create_directories((root_ / path).parent_path());
-        std::ofstream(root_ / path, std::ios::binary) << bytes;
-    }
-    [[nodiscard]] const std::filesystem::path& root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
 };
 
 class UiFixture : public ::testing::Test {
@@ -85,7 +61,7 @@ protected:
         return box(name, center, size, parent).object().add<UiImage>();
     }
 
-    TempAssets assets;
+    TempFolder assets;
     World world{{.assetFolder = assets.root()}};
     Input& input = world.addService<Input>();
     VirtualInput& buttons = world.addService<VirtualInput>();
