@@ -82,7 +82,10 @@ private:
     void write(LogLevel level, std::string_view text) {
         std::string line = "[" + std::to_string(world_.time().frameCount()) + "] " +
                            std::string(logLevelName(level)) + ": " + std::string(text) + "\n";
-        std::fputs(line.c_str(), level == LogLevel::Info ? stdout : stderr);
+        // Flushed line by line: a run that dies must not take its last words with it.
+        std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+        std::fputs(line.c_str(), out);
+        std::fflush(out);
         if (file_) {
             file_ << line;
             file_.flush();
