@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/TriangleTree.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
 
@@ -150,6 +151,7 @@ struct MeshCollider::Built {
     std::shared_ptr<const TriangleMesh> mesh;  // keeps the arrays Bullet points into alive
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<TriangleTree> rays;
 };
 
 void MeshCollider::setTriangles(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices) {
@@ -198,12 +200,15 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Vec3 s) const {
         b->arrays = std::make_unique<btTriangleIndexVertexArray>();
         b->arrays->addIndexedMesh(part, PHY_INTEGER);
         b->shape = std::make_unique<btBvhTriangleMeshShape>(b->arrays.get(), true);
+        b->rays = std::make_unique<TriangleTree>(*tris);
         built_ = std::move(b);
     }
     // The scaled wrapper shares the tree; each collider gets its own.
     auto scaled = std::make_unique<btScaledBvhTriangleMeshShape>(built_->shape.get(), toBt(s));
     return scaled;
 }
+
+const TriangleTree* MeshCollider::rayTree() const { return built_ ? built_->rays.get() : nullptr; }
 
 void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {
     t.base<Collider>().field("mesh", &MeshCollider::mesh);

@@ -33,6 +33,7 @@ namespace samerti {
 
 class Body;
 class Physics;
+class TriangleTree;
 template <class T>
 class TypeBuilder;
 
@@ -139,9 +140,14 @@ protected:
     [[nodiscard]] std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
 
 private:
+    friend class Physics;
+    // The ray tree over the triangles of the shape made last; nullptr before one is made.
+    [[nodiscard]] const TriangleTree* rayTree() const;
+
     std::shared_ptr<const TriangleMesh> own_;  // set by setTriangles
     unsigned version_ = 0;                     // counts setTriangles calls
-    // Bullet keeps pointers into the triangles and its tree over them: built once per mesh.
+    // Bullet keeps pointers into the triangles and its tree over them; rays use a tree of ours.
+    // Both are built once per mesh.
     struct Built;
     mutable std::shared_ptr<Built> built_;
 };

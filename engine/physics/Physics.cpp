@@ -8,6 +8,7 @@
 
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/TriangleTree.h"
 #include "engine/scene/World.h"
 
 namespace samerti {
@@ -67,6 +68,7 @@ struct Physics::Impl : btOverlapFilterCallback {
     std::uint32_t matrix[32];              // bit b of matrix[a]: layers a and b touch
     std::vector<Collider*> colliders;      // registration order
     std::vector<Body*> bodies;             // registration order
+    std::vector<Collider*> rayMeshes;      // colliders whose rays go to their own tree
     std::uint64_t nextId = 1;
 
     struct Contact {
@@ -164,6 +166,7 @@ struct Physics::Impl : btOverlapFilterCallback {
         for (const auto& comp : o.components()) {
             if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->state_) {
                 Collider::State& s = *c->state_;
+                dropRays(*c);
                 if (s.object) dynamics.removeCollisionObject(s.object.get());
                 s.object.reset();
                 s.shape.reset();
@@ -193,9 +196,27 @@ struct Physics::Impl : btOverlapFilterCallback {
     }
     void forget(Collider& c) {
         Collider::State& s = *c.state_;
+        dropRays(c);
         if (s.object) dynamics.removeCollisionObject(s.object.get());
         s.object.reset();
         if (s.body && s.childIndex >= 0 && s.body->state_) forget(*s.body);
+    }
+
+    void dropRays(Collider& c) {
+        if (!c.state_->rays) return;
+        std::erase(rayMeshes, &c);
+        c.state_->rays = nullptr;
+    }
+
+    // Rays at a mesh collider go to its own tree unless a zero scale flattens it.
+    void takeRays(Collider& c) {
+        auto* mesh = dynamic_cast<MeshCollider*>(&c);
+        if (!mesh || !mesh->rayTree()) return;
+        const btVector3 scaling = c.state_->shape->getLocalScaling();
+        for (int i = 0; i < 3; ++i)
+            if (!(std::abs(scaling[i]) > 1e-6f)) return;
+        c.state_->rays = mesh->rayTree();
+        rayMeshes.push_back(&c);
     }
 
     static bool joinsBody(const Collider& c) {
@@ -241,6 +262,7 @@ struct Physics::Impl : btOverlapFilterCallback {
             s.object->setCollisionFlags(flags);
             s.object->setWorldTransform(ownPose(*c));
             dynamics.addCollisionObject(s.object.get());
+            takeRays(*c);
         }
     }
 
@@ -491,14 +513,19 @@ struct Physics::Impl : btOverlapFilterCallback {
 
     struct RayCollector : btCollisionWorld::RayResultCallback {
         QueryFilter filter;
-        btVector3 origin;        // of the whole ray: what contains it is passed through
-        btVector3 from, to;      // the piece of the ray being tested
-        float start = 0, span = 0;  // metres along the ray to `from`, and from `from` to `to`
+        btVector3 origin;        // what contains it is passed through
+        btVector3 from, to;      // from the origin to as far as the ray needs to look
+        float span = 0;          // metres from `from` to `to`
         bool all = false;
-        std::vector<std::pair<float, RayHit>> hits;  // distance, hit
+        std::vector<std::pair<float, RayHit>>& hits;  // distance, hit
+
+        explicit RayCollector(std::vector<std::pair<float, RayHit>>& into) : hits(into) {
+            hits.clear();
+        }
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (Collider* c = colliderOf(o); c && c->state_->rays) return false;  // done before
             if (!filter.accepts(o)) return false;
             // Walls are boxes: a slab test is several times cheaper than Bullet's general
             // convex ray test, so boxes are answered here and Bullet skips them.
@@ -548,7 +575,7 @@ struct Physics::Impl : btOverlapFilterCallback {
                                   : r.m_collisionObject->getWorldTransform().getBasis() *
                                         r.m_hitNormalLocal;
             if (n.dot(to - from) > 0) n = -n;
-            const float distance = start + float(r.m_hitFraction) * span;
+            const float distance = float(r.m_hitFraction) * span;
             RayHit hit{c, &c->object(), fromBt(from.lerp(to, r.m_hitFraction)),
                        normalized(fromBt(n)), distance};
             auto same = std::find_if(hits.begin(), hits.end(),
@@ -562,41 +589,127 @@ struct Physics::Impl : btOverlapFilterCallback {
         }
     };
 
-    // Bullet walks a mesh's tree over the whole length of a ray even once it has hit, so a
-    // nearest-hit ray goes out in pieces of this length and stops at the first piece that hits.
-    static constexpr float kRayPiece = 5.0f;
+    struct OpenNode {
+        const btDbvtNode* node;
+        float near;  // where the ray enters its box, as a fraction of the ray
+    };
+    // The walk's open nodes, kept between queries (which run one at a time) to save allocating.
+    mutable std::vector<OpenNode> rayStack;
 
-    std::vector<RayHit> ray(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                            QueryTriggers triggers, bool all) const {
+    // Hands the collector every object whose box the ray from cb.from to cb.to crosses, nearer
+    // boxes first: a nearest-hit ray leaves alone whatever lies past the nearest hit so far
+    // (Bullet's own walk goes to the end of the ray, in no order).
+    void walkRay(RayCollector& cb) const {
+        const btVector3 d = cb.to - cb.from;
+        float o[3], inverse[3];
+        bool negative[3];
+        for (int i = 0; i < 3; ++i) {
+            o[i] = float(cb.from[i]);
+            // Finite even with (next to) nothing along an axis, so no 0 * infinity below.
+            inverse[i] = 1 / (std::abs(d[i]) >= 1e-30f ? float(d[i]) : 1e-30f);
+            negative[i] = inverse[i] < 0;
+        }
+        // Where the ray enters a box, as a fraction of it; negative when it misses the box or
+        // enters past what the collector still wants. The far side is stretched a little so
+        // rounding never drops a box the ray grazes.
+        const auto enters = [&](const btDbvtVolume& box) {
+            const btVector3& lo = box.Mins();
+            const btVector3& hi = box.Maxs();
+            float near = 0, far = 1;
+            for (int i = 0; i < 3; ++i) {
+                const float a = (float(negative[i] ? hi[i] : lo[i]) - o[i]) * inverse[i];
+                const float b = (float(negative[i] ? lo[i] : hi[i]) - o[i]) * inverse[i];
+                near = a > near ? a : near;
+                far = b < far ? b : far;
+            }
+            const float wanted = cb.all ? 1.0f : float(cb.m_closestHitFraction);
+            return near <= std::min(far * 1.0000004f, wanted) ? near : -1.0f;
+        };
+        const btTransform from(btMatrix3x3::getIdentity(), cb.from);
+        const btTransform to(btMatrix3x3::getIdentity(), cb.to);
+        for (const btDbvt& set : broadphase.m_sets) {
+            if (!set.m_root || enters(set.m_root->volume) < 0) continue;
+            rayStack.clear();
+            rayStack.push_back({set.m_root, 0});
+            while (!rayStack.empty()) {
+                const OpenNode open = rayStack.back();
+                rayStack.pop_back();
+                if (!cb.all && open.near > cb.m_closestHitFraction) continue;
+                const btDbvtNode* node = open.node;
+                if (node->isleaf()) {
+                    auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+                    if (!cb.needsCollision(proxy)) continue;  // boxes are answered in there
+                    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                    btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(),
+                                                    o->getWorldTransform(), cb);
+                    continue;
+                }
+                const float a = enters(node->childs[0]->volume);
+                const float b = enters(node->childs[1]->volume);
+                // The nearer child is taken next, so it goes on the stack last.
+                const bool firstNearer = a <= b;
+                const float nearT = firstNearer ? a : b, farT = firstNearer ? b : a;
+                const btDbvtNode* nearNode = node->childs[firstNearer ? 0 : 1];
+                const btDbvtNode* farNode = node->childs[firstNearer ? 1 : 0];
+                if (farT >= 0) rayStack.push_back({farNode, farT});
+                if (nearT >= 0) rayStack.push_back({nearNode, nearT});
+            }
+        }
+    }
+
+    // The nearest hit of a ray (`dir` unit length) on a mesh collider's own tree, at most
+    // `reach` metres away.
+    static std::optional<RayHit> castMesh(Collider& c, Vec3 origin, Vec3 dir, float reach) {
+        const Collider::State& s = *c.state_;
+        const btTransform& pose = s.object->getWorldTransform();
+        const btVector3 scaling = s.shape->getLocalScaling();
+        const btVector3 inverse(1 / scaling.x(), 1 / scaling.y(), 1 / scaling.z());
+        // Into the unscaled mesh's space; `along` stays in metres since dir is unit length.
+        const btVector3 o = pose.invXform(toBt(origin)) * inverse;
+        const btVector3 d = (pose.getBasis().transpose() * toBt(dir)) * inverse;
+        const std::optional<TriangleTreeHit> hit = s.rays->nearest(fromBt(o), fromBt(d), reach);
+        if (!hit) return std::nullopt;
+        Vec3 n = fromBt(pose.getBasis() * (toBt(hit->normal) * inverse));
+        if (dot(n, dir) > 0) n = -n;
+        return RayHit{&c, &c.object(), origin + dir * hit->along, normalized(n), hit->along};
+    }
+
+    // What a ray meets, one hit per collider, nearest first; a nearest-hit ray (`all` false) may
+    // leave out anything past the first. Valid until the next ray.
+    const std::vector<std::pair<float, RayHit>>& ray(Vec3 origin, Vec3 direction,
+                                                     float maxDistance, LayerMask mask,
+                                                     QueryTriggers triggers, bool all) const {
+        RayCollector cb(rayHits);
         const Vec3 dir = normalized(direction);
-        if (dir == Vec3{} || !(maxDistance > 0)) return {};
+        if (dir == Vec3{} || !(maxDistance > 0)) return rayHits;
         const float reach = std::isfinite(maxDistance) ? maxDistance : 1.0e5f;
-        RayCollector cb;
         cb.filter = {mask, triggers == QueryTriggers::Hit, this, nullptr};
         cb.origin = toBt(origin);
         cb.all = all;
         cb.m_flags = 0;
-        const float piece = all ? reach : kRayPiece;
-        for (float start = 0; start < reach && cb.hits.empty(); start += piece) {
-            const float end = std::min(reach, start + piece);
-            cb.start = start;
-            cb.span = end - start;
-            cb.from = toBt(origin + dir * start);
-            cb.to = toBt(origin + dir * end);
-            cb.m_closestHitFraction = 1;
-            dynamics.rayTest(cb.from, cb.to, cb);
+        // Mesh colliders first: for a nearest-hit ray, the nearest mesh hit (the level, nearly
+        // always) is as far as Bullet needs to look.
+        float limit = reach;
+        for (Collider* c : rayMeshes) {
+            if (!cb.filter.accepts(c->state_->object.get())) continue;
+            if (std::optional<RayHit> hit = castMesh(*c, origin, dir, limit)) {
+                cb.hits.push_back({hit->distance, *hit});
+                if (!all) limit = hit->distance;
+            }
         }
+        cb.span = limit;
+        cb.from = toBt(origin);
+        cb.to = toBt(origin + dir * limit);
+        cb.m_closestHitFraction = 1;
+        walkRay(cb);
         std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first < b.first
                                       : a.second.collider->state_->id < b.second.collider->state_->id;
         });
-        std::vector<RayHit> out;
-        for (auto& [distance, hit] : cb.hits) {
-            out.push_back(hit);
-            if (!all) break;
-        }
-        return out;
+        return rayHits;
     }
+    // The hits of the last ray, kept between queries (one runs at a time) to save allocating.
+    mutable std::vector<std::pair<float, RayHit>> rayHits;
 
     struct OverlapQuery : btCollisionWorld::ContactResultCallback {
         QueryFilter filter;
@@ -766,10 +879,9 @@ struct Physics::Impl : btOverlapFilterCallback {
         LayerMask touching;
         for (int layer = 0; layer < 32; ++layer)
             if (touch(m.state_->layer, layer)) touching = touching | LayerMask::of(layer);
-        const std::vector<RayHit> below = ray(down.point + inward * 0.02f + Vec3{0, 0.05f, 0},
-                                              Vec3::down(), 0.1f, touching, QueryTriggers::Ignore,
-                                              false);
-        return !below.empty() && below.front().normal.y >= cosSlope;
+        const auto& below = ray(down.point + inward * 0.02f + Vec3{0, 0.05f, 0}, Vec3::down(),
+                                0.1f, touching, QueryTriggers::Ignore, false);
+        return !below.empty() && below.front().second.normal.y >= cosSlope;
     }
 
     void moveMover(CharacterMover& m, Vec3 delta) {
@@ -882,14 +994,18 @@ bool Physics::layersCollide(int a, int b) const {
 
 std::optional<RayHit> Physics::rayCast(Vec3 origin, Vec3 direction, float maxDistance,
                                        LayerMask mask, QueryTriggers triggers) const {
-    std::vector<RayHit> hits = impl_->ray(origin, direction, maxDistance, mask, triggers, false);
+    const auto& hits = impl_->ray(origin, direction, maxDistance, mask, triggers, false);
     if (hits.empty()) return std::nullopt;
-    return hits.front();
+    return hits.front().second;
 }
 
 std::vector<RayHit> Physics::rayCastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                         LayerMask mask, QueryTriggers triggers) const {
-    return impl_->ray(origin, direction, maxDistance, mask, triggers, true);
+    std::vector<RayHit> out;
+    for (const auto& [distance, hit] : impl_->ray(origin, direction, maxDistance, mask, triggers,
+                                                  true))
+        out.push_back(hit);
+    return out;
 }
 
 std::optional<RayHit> Physics::sphereCast(Vec3 origin, float radius, Vec3 direction,

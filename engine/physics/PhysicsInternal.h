@@ -15,6 +15,8 @@
 
 namespace samerti {
 
+class TriangleTree;
+
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
 inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -36,6 +38,9 @@ struct Collider::State {
     std::uint64_t stamp = 0;                     // transform chain stamp of the last pose taken
     int layer = 0;
     bool trigger = false;
+    // A mesh collider's own ray tree (TriangleTree.h), owned by the collider: rays at it are
+    // answered there and Bullet skips it. Null for other shapes and for flattening scales.
+    const TriangleTree* rays = nullptr;
 };
 
 struct Body::State {

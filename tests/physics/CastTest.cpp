@@ -1,9 +1,13 @@
 // Ray casts, sphere casts and overlaps: masks, nearest hits, triggers, what contains the origin,
 // colliders that moved, mesh colliders, and the static geometry handed to navigation.
 
+#include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "engine/math/Quat.h"
+#include "engine/math/Random.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace samerti {
@@ -183,6 +187,166 @@ TEST_F(CastTest, StaticGeometryIncludesCollidersAddedSinceTheLastStep) {
     std::vector<int> indices;
     physics.collectStaticGeometry(vertices, indices, LayerMask::all().bits);
     EXPECT_EQ(indices.size(), (1 + 12) * 3u);
+}
+
+// The nearest crossing of a ray (unit `dir`) with world-space triangles, found by trying them all.
+struct Crossing {
+    float distance;
+    Vec3 normal;  // unit, of the triangle's plane
+    bool clear;   // not near an edge: one right answer
+};
+std::optional<Crossing> nearestCrossing(const std::vector<Vec3>& v, const std::vector<int>& idx,
+                                        Vec3 o, Vec3 dir, float reach) {
+    std::optional<Crossing> best;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const Vec3 p0 = v[size_t(idx[t])], e1 = v[size_t(idx[t + 1])] - p0,
+                   e2 = v[size_t(idx[t + 2])] - p0;
+        const Vec3 p = cross(dir, e2);
+        const float det = dot(e1, p);
+        if (std::abs(det) < 1e-9f) continue;
+        const Vec3 s = o - p0, q = cross(s, e1);
+        const float u = dot(s, p) / det, w = dot(dir, q) / det, along = dot(e2, q) / det;
+        const float margin = std::min({u, w, 1 - u - w});
+        if (margin < -1e-4f || along <= 0 || along > reach) continue;
+        if (!best || along < best->distance)
+            best = Crossing{along, normalized(cross(e1, e2)), margin > 1e-3f};
+    }
+    return best;
+}
+
+struct MeshPose {
+    const char* name;
+    Vec3 position, euler, scale, center;
+    friend void PrintTo(const MeshPose& c, std::ostream* out) { *out << c.name; }
+};
+
+class MeshRayTest : public CastTest, public ::testing::WithParamInterface<MeshPose> {};
+
+// A mesh collider moved, turned, scaled and offset answers rays as its triangles do where the
+// physics world has them (the static geometry handed to navigation).
+TEST_P(MeshRayTest, NearestHitMatchesEveryTriangleTried) {
+    const MeshPose& c = GetParam();
+    Random random(3);
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int i = 0; i < 150; ++i) {
+        const Vec3 centre{random.range(-4.0f, 4.0f), random.range(-4.0f, 4.0f),
+                          random.range(-4.0f, 4.0f)};
+        for (int k = 0; k < 3; ++k) {
+            indices.push_back(std::uint32_t(vertices.size()));
+            vertices.push_back(centre + random.insideUnitSphere() * 1.5f);
+        }
+    }
+    SceneObject& o = world.create("rocks");
+    o.transform().setPosition(c.position);
+    o.transform().setEulerAngles(c.euler);
+    o.transform().setLocalScale(c.scale);
+    auto& mesh = o.add<MeshCollider>();
+    mesh.center = c.center;
+    mesh.setTriangles(std::move(vertices), std::move(indices));
+    step();
+    std::vector<Vec3> worldVertices;
+    std::vector<int> worldIndices;
+    physics.collectStaticGeometry(worldVertices, worldIndices, LayerMask::all().bits);
+
+    int compared = 0;
+    for (int i = 0; i < 400; ++i) {
+        const Vec3 origin = c.position + random.insideUnitSphere() * 12.0f;
+        const Vec3 dir = normalized(random.insideUnitSphere());
+        if (dir == Vec3{}) continue;
+        const float reach = i % 4 == 0 ? kInfiniteDistance : random.range(1.0f, 15.0f);
+        const auto want = nearestCrossing(worldVertices, worldIndices, origin, dir,
+                                          std::isfinite(reach) ? reach : 1e5f);
+        if (want && !want->clear) continue;
+        ++compared;
+        const auto hit = physics.rayCast(origin, dir, reach);
+        ASSERT_EQ(bool(hit), bool(want)) << "ray " << i;
+        if (!want) continue;
+        EXPECT_EQ(hit->collider, &mesh);
+        EXPECT_EQ(hit->object, &o);
+        EXPECT_NEAR(hit->distance, want->distance, 2e-3f) << "ray " << i;
+        EXPECT_NEAR(length(hit->point - (origin + dir * want->distance)), 0.0f, 2e-3f);
+        EXPECT_NEAR(std::abs(dot(hit->normal, want->normal)), 1.0f, 1e-3f) << "ray " << i;
+        EXPECT_LE(dot(hit->normal, dir), 0.0f);  // faces back along the ray
+        EXPECT_NEAR(length(hit->normal), 1.0f, 1e-4f);
+        // The all-hits answer holds the mesh once, where it is first met.
+        const auto all = physics.rayCastAll(origin, dir, reach);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].distance, hit->distance);
+    }
+    EXPECT_GT(compared, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, MeshRayTest,
+    ::testing::Values(MeshPose{"AsBuilt", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+                      MeshPose{"MovedAndTurned", {3, -2, 5}, {20, 70, -35}, {1, 1, 1}, {0, 0, 0}},
+                      MeshPose{"Stretched", {0, 1, 0}, {0, 30, 0}, {2, 0.5f, 1.5f}, {0, 0, 0}},
+                      MeshPose{"Mirrored", {0, 0, 0}, {10, 0, 0}, {-1, 1, 1}, {0, 0, 0}},
+                      MeshPose{"OffCentre", {1, 0, -1}, {0, -45, 0}, {1.5f, 1.5f, 1.5f},
+                               {0.5f, 2, 0}}),
+    [](const ::testing::TestParamInfo<MeshPose>& info) { return std::string(info.param.name); });
+
+// Along +Z from the origin: a box at 2 to 3, a floor-to-ceiling mesh wall at 5, a box at 7 to 8.
+TEST_F(CastTest, MeshCollidersTakeTheirPlaceAmongOtherHits) {
+    box("near", {0, 0, 2.5f}, {1, 1, 1});
+    SceneObject& wall = world.create("wall");
+    wall.add<MeshCollider>().setTriangles({{-2, -2, 5}, {2, -2, 5}, {0, 3, 5}}, {0, 1, 2});
+    box("far", {0, 0, 7.5f}, {1, 1, 1});
+    SceneObject& zone = world.create("zone");
+    auto& sensing = zone.add<MeshCollider>();
+    sensing.isTrigger = true;
+    sensing.setTriangles({{-2, -2, 4}, {2, -2, 4}, {0, 3, 4}}, {0, 1, 2});
+    SceneObject& hidden = world.create("hidden");
+    hidden.setLayer(8);
+    hidden.add<MeshCollider>().setTriangles({{-2, -2, 6}, {2, -2, 6}, {0, 3, 6}}, {0, 1, 2});
+    step();
+    const auto names = [](const std::vector<RayHit>& hits) {
+        std::vector<std::string> out;
+        for (const RayHit& h : hits) out.push_back(h.object->name());
+        return out;
+    };
+    EXPECT_EQ(names(physics.rayCastAll({0, 0, 0}, {0, 0, 1}, 20)),
+              (std::vector<std::string>{"near", "zone", "wall", "hidden", "far"}));
+    EXPECT_EQ(names(physics.rayCastAll({0, 0, 0}, {0, 0, 1}, 20, LayerMask::of(0),
+                                       QueryTriggers::Ignore)),
+              (std::vector<std::string>{"near", "wall", "far"}));
+    // From inside the near box, the trigger mesh is the first thing met; past the wall, the far
+    // box; a ray stopping short of the wall sees only the near box.
+    auto hit = physics.rayCast({0, 0, 2.5f}, {0, 0, 1}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &zone);
+    EXPECT_NEAR(hit->distance, 1.5f, 1e-4f);
+    hit = physics.rayCast({0, 0, 2.5f}, {0, 0, 1}, 20, LayerMask::of(0), QueryTriggers::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &wall);
+    EXPECT_NEAR(hit->point.z, 5.0f, 1e-4f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
+    hit = physics.rayCast({0, 0, 5.5f}, {0, 0, 1}, 20, LayerMask::of(0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "far");
+    // Seen from behind, the wall faces the other way.
+    hit = physics.rayCast({0, 0, 5.5f}, {0, 0, -1}, 20, LayerMask::of(0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &wall);
+    EXPECT_NEAR(hit->normal.z, 1.0f, 1e-4f);
+    EXPECT_EQ(names(physics.rayCastAll({0, 0, 0}, {0, 0, 1}, 4.5f)),
+              (std::vector<std::string>{"near", "zone"}));
+    // Moved away, disabled or destroyed, a mesh is no longer hit.
+    const QueryTriggers solid = QueryTriggers::Ignore;
+    wall.transform().setPosition({0, 50, 0});
+    physics.syncTransforms();
+    EXPECT_EQ(physics.rayCast({0, 0, 3.5f}, {0, 0, 1}, 20, LayerMask::of(0), solid)->object->name(),
+              "far");
+    wall.transform().setPosition({0, 0, 0});
+    physics.syncTransforms();
+    EXPECT_EQ(physics.rayCast({0, 0, 3.5f}, {0, 0, 1}, 20, LayerMask::of(0), solid)->object, &wall);
+    sensing.setEnabled(false);
+    step();
+    EXPECT_EQ(physics.rayCast({0, 0, 3.5f}, {0, 0, 1}, 20)->object, &wall);
+    world.destroy(wall);
+    step();
+    EXPECT_EQ(physics.rayCast({0, 0, 3.5f}, {0, 0, 1}, 20)->object, &hidden);
 }
 
 }  // namespace
