@@ -15,8 +15,11 @@ protected:
         journal().clear();
         assets.write("scenes/small.json", R"({"objects": [{"name": "Small"}]})");
         std::string big = R"({"objects": [)";
-        for (int i = 0; i < 600; ++i)
-            big += (i ? "," : "") + std::string(R"({"name": "o)") + std::to_string(i) + R"("})";
+        for (int i = 0; i < 600; ++i) {
+            big += i ? R"(,{"name": "o)" : R"({"name": "o)";
+            big += std::to_string(i);
+            big += R"("})";
+        }
         assets.write("scenes/big.json", big + "]}");
         ASSERT_TRUE(world.scenes().loadNow("small"));
     }

@@ -20,10 +20,16 @@ public:
     // leftover from a killed run of the same test is cleared first.
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // Appended piece by piece: GCC 12 warns falsely about chains of string additions.
         std::string name = "samerti";
-        if (info != nullptr)
-            name += std::string("-") + info->test_suite_name() + "-" + info->name();
-        name += "-" + std::to_string(getpid());
+        if (info != nullptr) {
+            name += '-';
+            name += info->test_suite_name();
+            name += '-';
+            name += info->name();
+        }
+        name += '-';
+        name += std::to_string(getpid());
         for (char& c : name)
             if (c == '/') c = '_';  // parameterised tests have slashes in their names
         root_ = std::filesystem::temp_directory_path() / name;
