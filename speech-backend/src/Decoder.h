@@ -32,6 +32,8 @@ struct DecoderSettings {
     double marginClarity = 1.0;  // (margin-clarity)
     double minWordMargin = -0.0051;  // (min-word-margin) the same for its worst word, acoustically
     double minConfidence = 0.2;      // (min-confidence) a phrase less sure than this is rejected
+    // (clear-margin) a phrase whose margin passes min-margin by this much needs no confidence
+    double clearMargin = 0.0012;
 
     // Alternatives
     int nbestPaths = 5;            // (nbest-paths) lattice paths read for alternatives

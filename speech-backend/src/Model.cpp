@@ -80,6 +80,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"min-margin", {&dec.minMargin, nullptr, nullptr, -100, 100}},
         {"margin-clarity", {&dec.marginClarity, nullptr, nullptr, 0, 100}},
         {"min-word-margin", {&dec.minWordMargin, nullptr, nullptr, -100, 100}},
+        {"clear-margin", {&dec.clearMargin, nullptr, nullptr, 0, 100}},
         {"confidence-scale", {&dec.confidenceScale, nullptr, nullptr, 1e-6, 10}},
         {"alt-confidence", {&dec.altConfidence, nullptr, nullptr, 0, 1}},
         {"nbest-paths", {nullptr, nullptr, &dec.nbestPaths, 1, 1000}},

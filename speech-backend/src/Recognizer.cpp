@@ -275,6 +275,11 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
         heard += "; phrase path:";
         for (const auto& segment : phraseSegments) {
             heard += ' ' + segment.word + '@' + std::to_string(segment.startFrame);
+            if (!segment.filler && !isGarbage(segment.word)) {
+                const double fit = loopScore(loopSegments, segment.startFrame, segment.endFrame);
+                heard += '(' + std::to_string((segment.acoustic - fit) /
+                                              (segment.endFrame - segment.startFrame + 1)) + ')';
+            }
         }
         logDetail(heard);
     }
@@ -290,7 +295,12 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
             bestShare = share;
         }
     }
-    if (rejected || bestShare < settings.minConfidence) {
+    // The lattice's support only decides phrases that fit about as well as the threshold: one
+    // that fits clearly better stands on its fit, since the lattice of a phrase with many
+    // pronunciations fills with paths that end early and would outweigh it.
+    const bool clear = margin >= allowed + settings.clearMargin;
+    logDetail("share " + std::to_string(bestShare) + (clear ? ", clear fit" : ""));
+    if (rejected || (!clear && bestShare < settings.minConfidence)) {
         return {{rejectedText(), rejected ? bestShare : 1.0 - bestShare}};
     }
     std::vector<Alternative> alternatives{{shown, bestShare}};

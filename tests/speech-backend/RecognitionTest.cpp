@@ -59,14 +59,15 @@ asreval::VoskLibrary* Recognition::vosk_ = nullptr;
 VoskModel* Recognition::model_ = nullptr;
 
 struct Spoken {
-    const char* latin;  // what the player reads
-    const char* heard;  // the heard form the game looks for
+    const char* text;             // what the player reads: the Latin transliteration or Arabic
+    const char* heard;            // the heard form the game looks for
+    const char* voice = "id+m1";  // an Indonesian reader, or an Arabic one reading the script
 };
 
 class RecitationHeard : public Recognition, public ::testing::WithParamInterface<Spoken> {};
 
 TEST_P(RecitationHeard, AsItsHeardFormInOneResult) {
-    const auto results = hear(synthesise(GetParam().latin));
+    const auto results = hear(synthesise(GetParam().text, GetParam().voice));
     ASSERT_EQ(results.size(), 1u);
     const auto& alternatives = results[0]["alternatives"];
     ASSERT_GE(alternatives.size(), 1u);
@@ -82,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Spoken{"Qul huwallahu ahad", "qul huwallahu ahad"},
                       Spoken{"Malikin nas", "malikin nas"},
                       Spoken{"Bismillahir rahmanir rahim", "bismillahir rahmanir rahim"},
-                      Spoken{"Lam yalid wa lam yulad", "lam yalid wa lam yulad"}));
+                      Spoken{"Lam yalid wa lam yulad", "lam yalid wa lam yulad"},
+                      // Read from the Arabic script, with its case endings ("maliki nnaasi")
+                      Spoken{"مَلِكِ النَّاسِ", "malikin nas", "ar+m3"},
+                      Spoken{"وَلَمْ يَكُنْ لَهُ كُفُوًا أَحَدٌ", "wa lam yakul lahu kufuwan ahad",
+                             "ar+m3"}));
 
 class OtherSpeechRejected : public Recognition,
                             public ::testing::WithParamInterface<const char*> {};

@@ -5,7 +5,8 @@
 # second at which speech ends):
 #   tune.tsv     the voices the recogniser was tuned on
 #   heldout.tsv  voices kept out of tuning (other variants, Malay, Arabic read from Arabic script)
-#   all.tsv      both
+#   slow.tsv     every voice reading slowly, also kept out of tuning
+#   all.tsv      all three
 # Every phrase of the game is spoken by every voice at several speeds and pitches, some with
 # noise and some quiet; the texts of others.txt, silence and non-speech sounds must be rejected.
 # The result is the same on every run (sox -R keeps its noise repeatable).
@@ -30,6 +31,9 @@ voices=(
 conditions=(
   "140:40:clean" "175:55:clean" "200:70:pink" "165:50:quiet-white" "155:62:brown"
 )
+# Slow reading, by every voice, kept out of tuning: the end-pointer must not cut a phrase at the
+# pauses a slow reader makes between words.
+slow_conditions=("105:45:clean" "120:58:pink")
 
 # One recording: synthesise, cut the synthesiser's own silence, pad with 0.6 s before and 1.2 s
 # after, then apply the condition. Prints the manifest line.
@@ -79,9 +83,11 @@ trap 'rm -f "$plan"' EXIT
       voice=${entry%|*}; set=${entry#*|}
       text=$latin
       [[ $voice == ar* ]] && text=$arabic
-      for c in "${conditions[@]}"; do
+      for c in "${conditions[@]}" "${slow_conditions[@]/#/slow:}"; do
+        s=$set
+        [[ $c == slow:* ]] && { s=slow; c=${c#slow:}; }
         IFS=: read -r speed pitch condition <<<"$c"
-        printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$set" "p${p}-${voice/+/-}-${speed}-${condition}" \
+        printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$s" "p${p}-${voice/+/-}-${speed}-${condition}" \
           "$voice" "$speed" "$pitch" "$condition" "$heard" "${text//-/ }"
       done
     done
@@ -99,10 +105,14 @@ trap 'rm -f "$plan"' EXIT
       [[ $voice == ar* ]] && continue  # the Arabic voice reads Arabic script only
       [[ -n $lang ]] && voice="$lang+${voice#*+}"
       c=${conditions[$(( (o + v) % ${#conditions[@]} ))]}
+      slow=${slow_conditions[$(( (o + v) % ${#slow_conditions[@]} ))]}
       v=$((v + 1))
-      IFS=: read -r speed pitch condition <<<"$c"
-      printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$set" "o${o}-${voice/+/-}-${speed}-${condition}" \
-        "$voice" "$speed" "$pitch" "$condition" "" "$line"
+      for entry in "$set:$c" "slow:$slow"; do
+        s=${entry%%:*}
+        IFS=: read -r speed pitch condition <<<"${entry#*:}"
+        printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$s" "o${o}-${voice/+/-}-${speed}-${condition}" \
+          "$voice" "$speed" "$pitch" "$condition" "" "$line"
+      done
     done
   done <"$here/others.txt"
 } >"$plan"
@@ -130,7 +140,9 @@ xargs -0 -n 8 -P "$jobs" bash -c 'set=$1; shift; echo "$set	$(render "$@")"' _ <
 
 grep -P '^tune\t' "$out/lines.tsv" | cut -f2- >"$out/tune.tsv"
 grep -P '^heldout\t' "$out/lines.tsv" | cut -f2- >"$out/heldout.tsv"
-cat "$out/tune.tsv" "$out/heldout.tsv" >"$out/all.tsv"
+grep -P '^slow\t' "$out/lines.tsv" | cut -f2- >"$out/slow.tsv"
+cat "$out/tune.tsv" "$out/heldout.tsv" "$out/slow.tsv" >"$out/all.tsv"
 rm "$out/lines.tsv"
 echo "build-devset: $(wc -l <"$out/all.tsv") recordings in $out" \
-     "($(wc -l <"$out/tune.tsv") tune, $(wc -l <"$out/heldout.tsv") held out)"
+     "($(wc -l <"$out/tune.tsv") tune, $(wc -l <"$out/heldout.tsv") held out," \
+     "$(wc -l <"$out/slow.tsv") slow, also held out)"
