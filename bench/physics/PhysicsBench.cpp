@@ -12,22 +12,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
+#include "bench/support/Walker.h"
 
 namespace samerti {
 namespace {
 
-// Walks the player in a slow circle every physics step, as the player controller does.
-class Walker : public Component {
-public:
-    void onPhysicsStep() override {
-        angle_ += 0.01f;
-        const Vec3 v{std::cos(angle_) * 3.0f, -10.0f, std::sin(angle_) * 3.0f};
-        object().get<CharacterMover>().move(v * world().time().deltaTime());
-    }
-
-private:
-    float angle_ = 0;
-};
+using bench::Walker;
 
 // A 100 x 100 m rolling ground of 20,000 triangles, 200 walls and crates, 30 trigger volumes,
 // 10 dynamic items and the walking player.

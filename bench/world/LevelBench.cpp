@@ -22,6 +22,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
+#include "bench/support/Walker.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextPrinter.h"
 #include "engine/ui/Ui.h"
@@ -33,18 +34,7 @@
 namespace samerti {
 namespace {
 
-// The player walks a slow circle every physics step.
-class Walker : public Component {
-public:
-    void onPhysicsStep() override {
-        angle_ += 0.01f;
-        const Vec3 v{std::cos(angle_) * 3.0f, -10.0f, std::sin(angle_) * 3.0f};
-        object().get<CharacterMover>().move(v * world().time().deltaTime());
-    }
-
-private:
-    float angle_ = 0;
-};
+using bench::Walker;
 
 // The ghost asks for a fresh path to the player every frame, as a chase does.
 class Chaser : public Component {
