@@ -14,6 +14,16 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
                 "); run with --headless to play without one";
         return nullptr;
     }
+    // Without a display SDL falls back to drivers that draw nowhere; a player would see nothing.
+    // Only a hidden window (tests, tools) or an explicit SDL_VIDEODRIVER may use them.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !config.hidden &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display to open a window on (only SDL's " + driver +
+                " driver is available); run with --headless to play without one";
+        return nullptr;
+    }
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -1,5 +1,9 @@
 #include <SDL.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/window/Rumble.h"
 #include "tests/render/RenderFixture.h"
@@ -60,6 +64,26 @@ TEST(Rumble, WithoutADeviceOneLineSaysSo) {
     std::unique_ptr<Rumble> rumble = Rumble::openFirst();
     if (rumble) GTEST_SKIP() << "this machine has a rumble device";
     EXPECT_EQ(log.count("vibration"), 1);
+}
+
+}  // namespace
+}  // namespace samerti
+
+namespace samerti {
+namespace {
+
+// With no display SDL would fall back to a driver that draws nowhere: the player must be told
+// to run headless instead of getting an invisible game.
+TEST(WindowOpen, WithoutADisplayItSuggestsHeadless) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    std::unique_ptr<Window> window = Window::open({}, error);
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
 }
 
 }  // namespace
