@@ -217,6 +217,15 @@ DecodedPath Decoder::bestPath() const {
     return path;
 }
 
+double Decoder::garbagePhoneScore() const {
+    // The search keeps its scores this many bits below the log base of its logmath.
+    constexpr int kScoreShift = 10;
+    logmath_t* lmath = ps_get_logmath(ps_);
+    const float lw = cmd_ln_float32_r(ps_get_config(ps_), "-lw");
+    const auto cost = static_cast<int32>(logmath_log(lmath, settings_.garbagePhone) * lw);
+    return logmath_log_to_ln(lmath, cost >> kScoreShift);
+}
+
 std::vector<DecodedPath> Decoder::lattice(int limit) const {
     std::vector<DecodedPath> paths;
     ps_nbest_t* nbest = ps_nbest(ps_);

@@ -26,9 +26,9 @@ struct DecoderSettings {
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases
     double garbagePhone = 1e-7;  // (garbage-phone) cost of each rejection phone a path spends
     int maxGarbagePhones = 1;    // (max-garbage-phones) rejection phones a phrase may hold
-    // (min-margin) how far below the phone loop's a phrase's path score may fall, natural log
+    // (min-margin) how far below the phone loop's a phrase's fit may fall, natural log
     // per frame of its words, moved by margin-clarity times the phone loop's own score per frame
-    double minMargin = -0.0021;
+    double minMargin = -0.0014;
     double marginClarity = 1.0;  // (margin-clarity)
     double minWordMargin = -0.0051;  // (min-word-margin) the same for its worst word, acoustically
     double minConfidence = 0.2;      // (min-confidence) a phrase less sure than this is rejected
@@ -102,6 +102,8 @@ public:
     [[nodiscard]] DecodedPath bestPath() const;
     [[nodiscard]] std::vector<DecodedPath> lattice(int limit) const;
     [[nodiscard]] std::vector<DecodedWord> bestWords() const;
+    // What one rejection phone costs a path, in the natural-log units of DecodedPath::logScore.
+    [[nodiscard]] double garbagePhoneScore() const;
     // During an utterance: the best words so far.
     [[nodiscard]] std::vector<std::string> partialWords() const;
 

@@ -99,6 +99,22 @@ double worstWordMargin(const std::vector<Segment>& phrase, const std::vector<Seg
     return worst;
 }
 
+// The phrase path's score without what the grammar charges for choosing a phrase and for the
+// silences around and between its words: those are the same for every path through a phrase,
+// so spread over the frames of a short phrase they would hold it to a stricter margin than a
+// long one, and a reader who pauses between words is no worse a fit. Rejection phones keep
+// their cost.
+double phraseFit(const std::vector<Segment>& path, double garbagePhoneScore) {
+    double score = 0.0;
+    for (const auto& segment : path) {
+        score += segment.acoustic;
+        if (isGarbage(segment.word)) {
+            score += garbagePhoneScore;
+        }
+    }
+    return score;
+}
+
 int wordFrames(const std::vector<Segment>& path) {
     int frames = 0;
     for (const auto& segment : path) {
@@ -251,15 +267,16 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     bool rejected = !phraseTexts_.contains(bestText);
 
     // The phrase must fit nearly as well as the best phone string: per frame of its words, its
-    // path score may fall short of the phone loop's by at most min-margin, and its worst word's
-    // acoustic score by at most min-word-margin. How well the phone loop itself fits says how
-    // clear the audio is: in clean speech it fits sharply and every margin widens, in noise all
-    // paths fit alike; margin-clarity moves the threshold with it.
+    // fit (phraseFit) may fall short of the phone loop's by at most min-margin, and its worst
+    // word's acoustic score by at most min-word-margin. How well the phone loop itself fits says
+    // how clear the audio is: in clean speech it fits sharply and every margin widens, in noise
+    // all paths fit alike; margin-clarity moves the threshold with it.
     const std::vector<Segment> phraseSegments = decoder_->segments();
     const std::vector<Segment> loopSegments = phoneLoop_->segments();
     const int frames = wordFrames(phraseSegments);
     const double loopPerFrame = phoneLoop_->bestPath().logScore / frames;
-    const double margin = best.logScore / frames - loopPerFrame;
+    const double margin = phraseFit(phraseSegments, decoder_->garbagePhoneScore()) / frames -
+                          loopPerFrame;
     const double allowed = settings.minMargin + settings.marginClarity * loopPerFrame;
     const double wordMargin = worstWordMargin(phraseSegments, loopSegments);
     if (margin < allowed || wordMargin < settings.minWordMargin) {
