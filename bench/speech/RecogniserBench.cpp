@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "tools/asr-eval/GamePhrases.h"
 #include "tools/asr-eval/VoskLibrary.h"
 #include "tools/asr-eval/Wav.h"
 
@@ -35,11 +36,7 @@ constexpr double kTrailingSeconds = 1.0;
 const std::string kLibrary = std::string(SAMERTI_BINARY_DIR) + "/bin/libvosk.so";
 const std::string kModel = std::string(SAMERTI_BINARY_DIR) + "/speech-backend/model-ayat";
 
-const char* kGrammar =
-    R"(["qul audzu birabbin nas", "malikin nas", "ilahin nas", "qul huwallahu ahad",)"
-    R"( "allahus shamad", "lam yalid wa lam yulad", "wa lam yakul lahu kufuwan ahad",)"
-    R"( "bismillahir rahmanir rahim", "alhamdu lillahi rabbil alamin", "ar rahmanir rahim",)"
-    R"( "audzu billahi minasy syaithanir rajim", "allahu akbar", "[unk]"])";
+const std::string kGrammar = samerti::asreval::gameGrammar();
 
 bool run(std::vector<std::string> args) {
     std::vector<char*> argv;
@@ -107,7 +104,7 @@ void BM_RecogniserCreate(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        VoskRecognizer* recognizer = vosk.recognizer_new_grm(model, 16000.0f, kGrammar);
+        VoskRecognizer* recognizer = vosk.recognizer_new_grm(model, 16000.0f, kGrammar.c_str());
         benchmark::DoNotOptimize(recognizer);
         vosk.recognizer_free(recognizer);
     }
@@ -130,7 +127,7 @@ void BM_Recitation(benchmark::State& state, const char* text) {
     int completed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        VoskRecognizer* recognizer = vosk.recognizer_new_grm(model, 16000.0f, kGrammar);
+        VoskRecognizer* recognizer = vosk.recognizer_new_grm(model, 16000.0f, kGrammar.c_str());
         vosk.recognizer_set_max_alternatives(recognizer, 3);
         state.ResumeTiming();
         bool first = true;

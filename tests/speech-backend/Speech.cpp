@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TempFolder.h"
+#include "tools/asr-eval/GamePhrases.h"
 #include "tools/asr-eval/Wav.h"
 
 extern char** environ;
@@ -31,21 +32,6 @@ bool run(std::vector<std::string> args) {
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-const std::vector<std::string> kGamePhrases = {
-    "qul audzu birabbin nas",
-    "malikin nas",
-    "ilahin nas",
-    "qul huwallahu ahad",
-    "allahus shamad",
-    "lam yalid wa lam yulad",
-    "wa lam yakul lahu kufuwan ahad",
-    "bismillahir rahmanir rahim",
-    "alhamdu lillahi rabbil alamin",
-    "ar rahmanir rahim",
-    "audzu billahi minasy syaithanir rajim",
-    "allahu akbar",
-};
 
 }  // namespace
 
@@ -98,11 +84,7 @@ void append(Samples& to, const Samples& more) {
     to.insert(to.end(), more.begin(), more.end());
 }
 
-std::string gameGrammar() {
-    nlohmann::json grammar = kGamePhrases;
-    grammar.push_back("[unk]");
-    return grammar.dump();
-}
+std::string gameGrammar() { return asreval::gameGrammar(); }
 
 std::vector<nlohmann::json> recognise(const asreval::VoskLibrary& vosk, VoskRecognizer* recognizer,
                                       const Samples& audio, int frame) {

@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/asr-eval/GamePhrases.h"
 #include "tools/asr-eval/VoskLibrary.h"
 #include "tools/asr-eval/Wav.h"
 
@@ -32,22 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRate = 16000;
 constexpr int kFrame = 512;
-
-// The heard forms of every recitation of the game, as its scenes configure the recogniser.
-const std::vector<std::string> kGamePhrases = {
-    "qul audzu birabbin nas",
-    "malikin nas",
-    "ilahin nas",
-    "qul huwallahu ahad",
-    "allahus shamad",
-    "lam yalid wa lam yulad",
-    "wa lam yakul lahu kufuwan ahad",
-    "bismillahir rahmanir rahim",
-    "alhamdu lillahi rabbil alamin",
-    "ar rahmanir rahim",
-    "audzu billahi minasy syaithanir rajim",
-    "allahu akbar",
-};
 
 long residentKb(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -169,9 +154,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    nlohmann::json grammar = kGamePhrases;
-    grammar.push_back("[unk]");
-    const std::string grammarText = grammar.dump();
+    const std::string grammarText = samerti::asreval::gameGrammar();
 
     int phrases = 0;
     int accepted = 0;
@@ -260,8 +243,9 @@ int main(int argc, char** argv) {
             }
         } else {
             ++others;
-            const bool any = std::any_of(heard.begin(), heard.end(), [](const std::string& said) {
-                return std::any_of(kGamePhrases.begin(), kGamePhrases.end(),
+            const auto& phrases = samerti::asreval::gamePhrases();
+            const bool any = std::any_of(heard.begin(), heard.end(), [&](const std::string& said) {
+                return std::any_of(phrases.begin(), phrases.end(),
                                    [&](const std::string& p) { return containsPhrase(said, p); });
             });
             ok = !any;
