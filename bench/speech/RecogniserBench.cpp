@@ -7,8 +7,6 @@
 //                          rtf        processing time / audio time, one thread
 //                          latency_s  from the end of speech to the completing frame's return
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,10 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/asr-eval/GamePhrases.h"
+#include "tools/asr-eval/RunProgram.h"
 #include "tools/asr-eval/VoskLibrary.h"
 #include "tools/asr-eval/Wav.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,18 +35,6 @@ const std::string kModel = std::string(SAMERTI_BINARY_DIR) + "/speech-backend/mo
 
 const std::string kGrammar = samerti::asreval::gameGrammar();
 
-bool run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
-           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The recitation with the synthesiser's own silence cut, 0.5 s of silence before and exactly
 // kTrailingSeconds after, so the end of speech is known.
 std::vector<std::int16_t> recitation(const std::string& text) {
@@ -60,10 +45,11 @@ std::vector<std::int16_t> recitation(const std::string& text) {
     const std::string wav = (dir / "speech.wav").string();
     std::vector<std::int16_t> samples;
     std::string error;
-    if (!run({"espeak-ng", "-v", "id+m1", "-s", "160", "-w", raw, "--", text}) ||
-        !run({"sox", "-R",   raw,       "-r",      "16000", "-c",   "1",       "-b",
-              "16",  wav,    "silence", "1",       "0.02",  "0.2%", "reverse", "silence",
-              "1",   "0.02", "0.2%",    "reverse", "pad",   "0.5",  "1.0"}) ||
+    using samerti::asreval::runProgram;
+    if (!runProgram({"espeak-ng", "-v", "id+m1", "-s", "160", "-w", raw, "--", text}) ||
+        !runProgram({"sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav, "silence", "1",
+                     "0.02", "0.2%", "reverse", "silence", "1", "0.02", "0.2%", "reverse", "pad",
+                     "0.5", "1.0"}) ||
         !samerti::asreval::readWav(wav, samples, error)) {
         samples.clear();
     }

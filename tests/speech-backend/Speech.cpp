@@ -1,9 +1,5 @@
 #include "tests/speech-backend/Speech.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <numbers>
 
@@ -11,29 +7,10 @@
 
 #include "tests/support/TempFolder.h"
 #include "tools/asr-eval/GamePhrases.h"
+#include "tools/asr-eval/RunProgram.h"
 #include "tools/asr-eval/Wav.h"
 
-extern char** environ;
-
 namespace samerti::test {
-namespace {
-
-// Runs a program found on PATH with an argument vector (no shell) and waits for it.
-bool run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-}  // namespace
 
 std::string libraryPath() {
     return std::string(SAMERTI_BINARY_DIR) + "/bin/libvosk.so";
@@ -54,9 +31,11 @@ Samples synthesise(const std::string& text, const std::string& voice, int wordsP
     const std::string raw = (dir / "raw.wav").string();
     const std::string wav = (dir / "speech.wav").string();
     Samples samples;
-    if (!run({"espeak-ng", "-v", voice, "-s", std::to_string(wordsPerMinute), "-w", raw, "--",
-              text}) ||
-        !run({"sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.5", "1.0"})) {
+    using asreval::runProgram;
+    if (!runProgram({"espeak-ng", "-v", voice, "-s", std::to_string(wordsPerMinute), "-w", raw,
+                     "--", text}) ||
+        !runProgram({"sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.5",
+                     "1.0"})) {
         ADD_FAILURE() << "espeak-ng or sox could not be run (tools/setup.sh installs them)";
         return samples;
     }
