@@ -21,6 +21,10 @@ struct DecoderSettings {
     double wordBeam = 1e-40;   // (word-beam) pruning of word exits
     double phoneBeam = 1e-60;  // (phone-beam) pruning of phone transitions
     bool ciPhoneLoop = true;   // (ci-phone-loop) context-independent phones in the phone loop
+    // (topn) Gaussians of each codebook that score a frame: more fit readers the acoustic model
+    // was not trained on better, and cost time. The phone loop needs fewer (phone-loop-topn).
+    int topn = 8;
+    int phoneLoopTopn = 4;
 
     // Rejection
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases
@@ -28,12 +32,12 @@ struct DecoderSettings {
     int maxGarbagePhones = 1;    // (max-garbage-phones) rejection phones a phrase may hold
     // (min-margin) how far below the phone loop's a phrase's fit may fall, natural log
     // per frame of its words, moved by margin-clarity times the phone loop's own score per frame
-    double minMargin = -0.0014;
-    double marginClarity = 1.0;  // (margin-clarity)
-    double minWordMargin = -0.0051;  // (min-word-margin) the same for its worst word, acoustically
-    double minConfidence = 0.2;      // (min-confidence) a phrase less sure than this is rejected
+    double minMargin = -0.0020;
+    double marginClarity = 0.6;  // (margin-clarity)
+    double minWordMargin = -0.0055;  // (min-word-margin) the same for its worst word, acoustically
+    double minConfidence = 0.3;      // (min-confidence) a phrase less sure than this is rejected
     // (clear-margin) a phrase whose margin passes min-margin by this much needs no confidence
-    double clearMargin = 0.0012;
+    double clearMargin = 0.0006;
 
     // Alternatives
     int nbestPaths = 5;            // (nbest-paths) lattice paths read for alternatives

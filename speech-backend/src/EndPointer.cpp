@@ -6,7 +6,6 @@
 namespace samerti::asr {
 namespace {
 
-constexpr int kBlockMs = 10;
 // Per block: the background falls to a quieter block at once and rises 2 dB per second, so
 // speech (seconds long) barely lifts it but a new steady noise is learnt in a few seconds.
 constexpr float kRisePerBlock = 0.02f;

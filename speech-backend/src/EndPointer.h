@@ -21,6 +21,7 @@ struct EndPointerSettings {
     int onsetWindow = 10;        // blocks looked at to decide that speech started
     int onsetBlocks = 6;         // loud blocks among them needed
     int hangoverMs = 400;        // trailing silence that completes an utterance
+    int decodedTrailMs = 150;    // of it, what the decoders hear (the rest is held back)
     int minSpeechMs = 200;       // loud time below which an utterance is dropped
     int maxUtteranceMs = 15000;  // an utterance this long completes whatever follows
 };
@@ -28,6 +29,7 @@ struct EndPointerSettings {
 class EndPointer {
 public:
     static constexpr int kBlockSamples = 160;  // 10 ms at 16 kHz
+    static constexpr int kBlockMs = 10;
 
     enum class Event {
         None,       // nothing changed
@@ -44,6 +46,8 @@ public:
     void reset();
 
     [[nodiscard]] bool inUtterance() const { return inUtterance_; }
+    // Blocks since the last voiced one, in an utterance.
+    [[nodiscard]] int quietBlocks() const { return quietRun_; }
     [[nodiscard]] float backgroundDb() const { return background_; }
     [[nodiscard]] const EndPointerSettings& settings() const { return settings_; }
 

@@ -84,6 +84,8 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"confidence-scale", {&dec.confidenceScale, nullptr, nullptr, 1e-6, 10}},
         {"alt-confidence", {&dec.altConfidence, nullptr, nullptr, 0, 1}},
         {"nbest-paths", {nullptr, nullptr, &dec.nbestPaths, 1, 1000}},
+        {"topn", {nullptr, nullptr, &dec.topn, 1, 64}},
+        {"phone-loop-topn", {nullptr, nullptr, &dec.phoneLoopTopn, 1, 64}},
         {"max-garbage-phones", {nullptr, nullptr, &dec.maxGarbagePhones, 0, 100}},
         {"onset-db", {nullptr, &ep.onsetDb, nullptr, 0, 60}},
         {"release-db", {nullptr, &ep.releaseDb, nullptr, 0, 60}},
@@ -91,6 +93,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"onset-window", {nullptr, nullptr, &ep.onsetWindow, 1, 32}},
         {"onset-blocks", {nullptr, nullptr, &ep.onsetBlocks, 1, 32}},
         {"hangover-ms", {nullptr, nullptr, &ep.hangoverMs, 10, 5000}},
+        {"decoded-trail-ms", {nullptr, nullptr, &ep.decodedTrailMs, 0, 5000}},
         {"min-speech-ms", {nullptr, nullptr, &ep.minSpeechMs, 0, 5000}},
         {"max-utterance-ms", {nullptr, nullptr, &ep.maxUtteranceMs, 1000, 120000}},
     };
@@ -239,8 +242,10 @@ std::unique_ptr<Decoder> Model::grammarDecoder(std::string& error) const {
 }
 
 std::unique_ptr<Decoder> Model::phoneLoopDecoder(std::string& error) const {
+    DecoderSettings settings = decoder_;
+    settings.topn = decoder_.phoneLoopTopn;
     auto decoder =
-        Decoder::create({files_.acousticModel, files_.grammarDictionary, {}, {}}, decoder_, error);
+        Decoder::create({files_.acousticModel, files_.grammarDictionary, {}, {}}, settings, error);
     if (decoder && !decoder->setPhoneLoop(error)) {
         return nullptr;
     }

@@ -10,9 +10,9 @@
 namespace samerti::asr {
 namespace {
 
-// Audio before the detected onset that the decoder also hears: it starts each utterance on
-// silence, as its models were trained, and catches soft first consonants.
-constexpr std::size_t kLeadBlocks = 25;
+// Audio before the detected onset that the decoders also hear: it starts each utterance on
+// silence, as their models were trained, and catches soft first consonants.
+constexpr std::size_t kLeadBlocks = 15;
 
 bool isGarbage(const std::string& word) {
     return !word.empty() && word.front() == Decoder::kGarbageMark;
@@ -214,9 +214,21 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
     ++blocksSeen_;
     const EndPointer::Event event = endPointer_.push(block);
     if (decoder_->inUtterance()) {
-        decoder_->process(block);
-        if (phoneLoop_) {
-            phoneLoop_->process(block);
+        // Once the speaker may have stopped, the decoders hear decoded-trail-ms of the quiet,
+        // enough for the last word to end on silence; the rest is held back and heard only if
+        // the speaker goes on. An utterance that completes drops it unheard, which spares both
+        // decoders a quarter of a second of work per utterance.
+        const int trailBlocks = endPointer_.settings().decodedTrailMs / EndPointer::kBlockMs;
+        if (event != EndPointer::Event::None) {
+            quiet_.clear();
+        } else if (endPointer_.quietBlocks() > trailBlocks) {
+            quiet_.emplace_back(block.begin(), block.end());
+        } else {
+            for (const auto& held : quiet_) {
+                hear(held);
+            }
+            quiet_.clear();
+            hear(block);
         }
     } else {
         recent_.emplace_back(block.begin(), block.end());
@@ -234,10 +246,7 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
                 phoneLoop_->startUtterance();
             }
             for (const auto& earlier : recent_) {
-                decoder_->process(earlier);
-                if (phoneLoop_) {
-                    phoneLoop_->process(earlier);
-                }
+                hear(earlier);
             }
             recent_.clear();
             break;
@@ -250,6 +259,13 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
             break;
         case EndPointer::Event::None:
             break;
+    }
+}
+
+void Recognizer::hear(std::span<const std::int16_t> block) {
+    decoder_->process(block);
+    if (phoneLoop_) {
+        phoneLoop_->process(block);
     }
 }
 
@@ -285,6 +301,10 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     logDetail("best path: " + bestText + ", margin " + std::to_string(margin) + " of " +
               std::to_string(allowed) + ", worst word " + std::to_string(wordMargin));
     if (logLevel() > 1) {
+        // What the margins are made of, for re-tuning them from logs.
+        logDetail("fit: word frames " + std::to_string(frames) + ", phrase " +
+                  std::to_string(phraseFit(phraseSegments, decoder_->garbagePhoneScore())) +
+                  ", phone loop " + std::to_string(phoneLoop_->bestPath().logScore));
         std::string heard = "phone loop:";
         for (const auto& segment : loopSegments) {
             heard += ' ' + segment.word;
@@ -407,6 +427,7 @@ void Recognizer::reset() {
     endPointer_.reset();
     carry_.clear();
     recent_.clear();
+    quiet_.clear();
     completed_.clear();
     pendingByte.reset();
 }

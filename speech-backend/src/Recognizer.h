@@ -47,6 +47,7 @@ private:
                std::unique_ptr<Decoder> phoneLoop, std::optional<Grammar> grammar);
 
     void pushBlock(std::span<const std::int16_t> block);
+    void hear(std::span<const std::int16_t> block);  // both decoders hear a block
     void endUtterance();
     // Ends the utterance in the decoders and queues its result.
     void completeUtterance();
@@ -63,6 +64,7 @@ private:
 
     std::vector<std::int16_t> carry_;               // samples short of a whole block
     std::deque<std::vector<std::int16_t>> recent_;  // last blocks before an utterance starts
+    std::deque<std::vector<std::int16_t>> quiet_;   // trailing quiet the decoders have not heard
     std::int64_t blocksSeen_ = 0;                   // blocks of the stream so far
     std::int64_t utteranceStartBlock_ = 0;
 

@@ -190,6 +190,33 @@ TEST_F(Recognition, WordTimesFollowTheAudio) {
     EXPECT_GT(words[1]["end"].get<double>(), words[1]["start"].get<double>());
 }
 
+// A reader who pauses between words for less than the hangover says one phrase. The decoders do
+// not hear the end of such a pause until the reader goes on; once they do, they hear all of it,
+// so the words after it keep their times.
+TEST_F(Recognition, PauseBetweenWordsIsHeardWholeWhenTheReaderGoesOn) {
+    auto loud = [](std::int16_t s) { return s > 300 || s < -300; };
+    const Samples first = synthesise("Allahu");
+    const Samples second = synthesise("akbar");
+    const auto firstEnd = std::find_if(first.rbegin(), first.rend(), loud).base();
+    const auto secondStart = std::find_if(second.begin(), second.end(), loud);
+    ASSERT_TRUE(firstEnd != first.begin() && secondStart != second.end());
+
+    Samples audio(first.begin(), firstEnd);
+    append(audio, silence(0.3));
+    const double resumes = static_cast<double>(audio.size()) / 16000.0;
+    audio.insert(audio.end(), secondStart, second.end());
+
+    VoskRecognizer* recognizer = vosk_->recognizer_new_grm(model_, 16000.0f, gameGrammar().c_str());
+    vosk_->recognizer_set_words(recognizer, 1);
+    const auto results = recognise(*vosk_, recognizer, audio);
+    vosk_->recognizer_free(recognizer);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]["text"], "allahu akbar") << results[0];
+    const auto& words = results[0]["result"];
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_NEAR(words[1]["start"].get<double>(), resumes, 0.06) << results[0];
+}
+
 TEST_F(Recognition, WithoutGrammarTheWholeEnglishVocabularyIsHeard) {
     VoskRecognizer* recognizer = vosk_->recognizer_new(model_, 16000.0f);
     ASSERT_NE(recognizer, nullptr);
