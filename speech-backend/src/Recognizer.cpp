@@ -321,14 +321,18 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
         logDetail(heard);
     }
 
+    // Speech that no phrase fits is rejected on the fit alone: building the lattice costs about
+    // as much as decoding a fifth of the utterance, and nothing in it could change the answer.
+    if (rejected) {
+        return {{rejectedText(), 1.0}};
+    }
     std::vector<DecodedPath> paths = decoder_->lattice(settings.nbestPaths);
     paths.insert(paths.begin(), best);
     const auto ranked = shares(paths, settings.confidenceScale, &phraseTexts_,
                                settings.maxGarbagePhones, rejectedText());
-    const std::string shown = rejected ? rejectedText() : bestText;
     double bestShare = 0.0;
     for (const auto& [text, share] : ranked) {
-        if (text == shown) {
+        if (text == bestText) {
             bestShare = share;
         }
     }
@@ -337,12 +341,12 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     // pronunciations fills with paths that end early and would outweigh it.
     const bool clear = margin >= allowed + settings.clearMargin;
     logDetail("share " + std::to_string(bestShare) + (clear ? ", clear fit" : ""));
-    if (rejected || (!clear && bestShare < settings.minConfidence)) {
-        return {{rejectedText(), rejected ? bestShare : 1.0 - bestShare}};
+    if (!clear && bestShare < settings.minConfidence) {
+        return {{rejectedText(), 1.0 - bestShare}};
     }
-    std::vector<Alternative> alternatives{{shown, bestShare}};
+    std::vector<Alternative> alternatives{{bestText, bestShare}};
     for (const auto& [text, share] : ranked) {
-        if (text != shown && text != rejectedText() && share >= settings.altConfidence) {
+        if (text != bestText && text != rejectedText() && share >= settings.altConfidence) {
             alternatives.push_back({text, share});
         }
     }
