@@ -323,7 +323,8 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
 
     // Speech that no phrase fits is rejected on the fit alone: building the lattice costs about
     // as much as decoding a fifth of the utterance, and nothing in it could change the answer.
-    if (rejected) {
+    // (At log level 2 it is built anyway, so that the thresholds can be searched from the log.)
+    if (rejected && logLevel() <= 1) {
         return {{rejectedText(), 1.0}};
     }
     std::vector<DecodedPath> paths = decoder_->lattice(settings.nbestPaths);
@@ -341,6 +342,9 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     // pronunciations fills with paths that end early and would outweigh it.
     const bool clear = margin >= allowed + settings.clearMargin;
     logDetail("share " + std::to_string(bestShare) + (clear ? ", clear fit" : ""));
+    if (rejected) {
+        return {{rejectedText(), 1.0}};
+    }
     if (!clear && bestShare < settings.minConfidence) {
         return {{rejectedText(), 1.0 - bestShare}};
     }

@@ -257,6 +257,7 @@ int main(int argc, char** argv) {
             std::printf("%s\t%s\t%s\t%s\n", ok ? "ok" : "MISS", entry.path.c_str(),
                         entry.expected.empty() ? "(reject)" : entry.expected.c_str(),
                         shown.empty() ? "(no result)" : shown.c_str());
+            std::fflush(stdout);  // in order with the library's log lines on stderr
         }
     }
 
