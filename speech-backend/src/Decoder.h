@@ -25,6 +25,11 @@ struct DecoderSettings {
     // was not trained on better, and cost time. The phone loop needs fewer (phone-loop-topn).
     int topn = 8;
     int phoneLoopTopn = 4;
+    // (dither) largest noise added to each sample the decoders hear, on the 16-bit scale. The
+    // acoustic model was trained on recordings with a noise floor; digital silence (a muted
+    // stream, a synthesised voice, a noise gate) fits none of its models, and every phrase said
+    // over it fits worse than over a real room. 32 is about 60 dB below full scale.
+    int dither = 32;
 
     // Rejection
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases
@@ -32,12 +37,12 @@ struct DecoderSettings {
     int maxGarbagePhones = 1;    // (max-garbage-phones) rejection phones a phrase may hold
     // (min-margin) how far below the phone loop's a phrase's fit may fall, natural log
     // per frame of its words, moved by margin-clarity times the phone loop's own score per frame
-    double minMargin = -0.0020;
-    double marginClarity = 0.6;  // (margin-clarity)
-    double minWordMargin = -0.0055;  // (min-word-margin) the same for its worst word, acoustically
-    double minConfidence = 0.3;      // (min-confidence) a phrase less sure than this is rejected
+    double minMargin = -0.0014;
+    double marginClarity = 1.0;  // (margin-clarity)
+    double minWordMargin = -0.0058;  // (min-word-margin) the same for its worst word, acoustically
+    double minConfidence = 0.4;      // (min-confidence) a phrase less sure than this is rejected
     // (clear-margin) a phrase whose margin passes min-margin by this much needs no confidence
-    double clearMargin = 0.0006;
+    double clearMargin = 0.0009;
 
     // Alternatives
     int nbestPaths = 5;            // (nbest-paths) lattice paths read for alternatives

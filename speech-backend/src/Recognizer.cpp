@@ -1,6 +1,7 @@
 #include "speech-backend/src/Recognizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -241,6 +242,7 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
     switch (event) {
         case EndPointer::Event::Started:
             utteranceStartBlock_ = blocksSeen_ - static_cast<std::int64_t>(recent_.size());
+            ditherState_ = 0;
             decoder_->startUtterance();
             if (phoneLoop_) {
                 phoneLoop_->startUtterance();
@@ -263,6 +265,22 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
 }
 
 void Recognizer::hear(std::span<const std::int16_t> block) {
+    // The decoders hear the block with a little noise (dither, in model.conf): triangular, from a
+    // generator of this recogniser's own that restarts with each utterance.
+    const int amplitude = model_->decoderSettings().dither;
+    std::array<std::int16_t, EndPointer::kBlockSamples> noisy{};
+    if (amplitude > 0 && block.size() <= noisy.size()) {
+        const auto next = [&] {
+            ditherState_ = ditherState_ * 1664525u + 1013904223u;
+            return static_cast<int>((ditherState_ >> 16) % static_cast<unsigned>(2 * amplitude + 1)) -
+                   amplitude;
+        };
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            const int noise = (next() + next()) / 2;
+            noisy[i] = static_cast<std::int16_t>(std::clamp(block[i] + noise, -32768, 32767));
+        }
+        block = std::span<const std::int16_t>(noisy.data(), block.size());
+    }
     decoder_->process(block);
     if (phoneLoop_) {
         phoneLoop_->process(block);

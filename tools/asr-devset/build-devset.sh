@@ -6,7 +6,8 @@
 #   tune.tsv     the voices the recogniser was tuned on
 #   heldout.tsv  voices kept out of tuning (other variants, Malay, Arabic read from Arabic script)
 #   slow.tsv     every voice reading slowly, also kept out of tuning
-#   all.tsv      all three
+#   voices.tsv   six other voices, each at a speed, pitch and condition of its own, also held out
+#   all.tsv      all four
 # Every phrase of the game is spoken by every voice at several speeds and pitches, some with
 # noise and some quiet; the texts of others.txt, silence and non-speech sounds must be rejected.
 # The result is the same on every run (sox -R keeps its noise repeatable).
@@ -34,6 +35,12 @@ conditions=(
 # Slow reading, by every voice, kept out of tuning: the end-pointer must not cut a phrase at the
 # pauses a slow reader makes between words.
 slow_conditions=("105:45:clean" "120:58:pink")
+# Other voices, each at a speed, pitch and condition of its own (voices.tsv): never tuned on, and
+# not looked at while the recogniser was built either. Non-phrases are read by the first three.
+other_voices=(
+  "id+m2:150:30:clean" "id+f3:190:65:clean" "ms+m1:165:45:room"
+  "id+m5:180:60:clean" "id+f4:145:70:room" "ms+f1:170:50:clean"
+)
 
 # One recording: synthesise, cut the synthesiser's own silence, pad with 0.6 s before and 1.2 s
 # after, then apply the condition. Prints the manifest line.
@@ -53,6 +60,8 @@ render() {
           sox -R -m "$tmp/padded.wav" "$tmp/noise.wav" -b 16 "$wav" ;;
     brown) sox -R -n -r 16000 -c 1 -b 16 "$tmp/noise.wav" synth "$total" brownnoise vol 0.08
            sox -R -m "$tmp/padded.wav" "$tmp/noise.wav" -b 16 "$wav" ;;
+    room) sox -R -n -r 16000 -c 1 -b 16 "$tmp/noise.wav" synth "$total" pinknoise vol 0.01
+          sox -R -m "$tmp/padded.wav" "$tmp/noise.wav" -b 16 "$wav" ;;
     quiet-white) sox -R "$tmp/padded.wav" "$tmp/quiet.wav" gain -18
                  sox -R -n -r 16000 -c 1 -b 16 "$tmp/noise.wav" synth "$total" whitenoise vol 0.004
                  sox -R -m "$tmp/quiet.wav" "$tmp/noise.wav" -b 16 "$wav" ;;
@@ -91,6 +100,11 @@ trap 'rm -f "$plan"' EXIT
           "$voice" "$speed" "$pitch" "$condition" "$heard" "${text//-/ }"
       done
     done
+    for entry in "${other_voices[@]}"; do
+      IFS=: read -r voice speed pitch condition <<<"$entry"
+      printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' voices "p${p}-${voice/+/-}-${speed}-${condition}" \
+        "$voice" "$speed" "$pitch" "$condition" "$heard" "${latin//-/ }"
+    done
   done <"$here/phrases.tsv"
 
   o=0
@@ -113,6 +127,12 @@ trap 'rm -f "$plan"' EXIT
         printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$s" "o${o}-${voice/+/-}-${speed}-${condition}" \
           "$voice" "$speed" "$pitch" "$condition" "" "$line"
       done
+    done
+    [[ -n $lang ]] && continue
+    for entry in "${other_voices[@]:0:3}"; do
+      IFS=: read -r voice speed pitch condition <<<"$entry"
+      printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' voices "o${o}-${voice/+/-}-${speed}-${condition}" \
+        "$voice" "$speed" "$pitch" "$condition" "" "$line"
     done
   done <"$here/others.txt"
 } >"$plan"
@@ -141,8 +161,9 @@ xargs -0 -n 8 -P "$jobs" bash -c 'set=$1; shift; echo "$set	$(render "$@")"' _ <
 grep -P '^tune\t' "$out/lines.tsv" | cut -f2- >"$out/tune.tsv"
 grep -P '^heldout\t' "$out/lines.tsv" | cut -f2- >"$out/heldout.tsv"
 grep -P '^slow\t' "$out/lines.tsv" | cut -f2- >"$out/slow.tsv"
-cat "$out/tune.tsv" "$out/heldout.tsv" "$out/slow.tsv" >"$out/all.tsv"
+grep -P '^voices\t' "$out/lines.tsv" | cut -f2- >"$out/voices.tsv"
+cat "$out/tune.tsv" "$out/heldout.tsv" "$out/slow.tsv" "$out/voices.tsv" >"$out/all.tsv"
 rm "$out/lines.tsv"
 echo "build-devset: $(wc -l <"$out/all.tsv") recordings in $out" \
      "($(wc -l <"$out/tune.tsv") tune, $(wc -l <"$out/heldout.tsv") held out," \
-     "$(wc -l <"$out/slow.tsv") slow, also held out)"
+     "$(wc -l <"$out/slow.tsv") slow and $(wc -l <"$out/voices.tsv") by other voices, also held out)"
