@@ -270,10 +270,10 @@ void Recognizer::hear(std::span<const std::int16_t> block) {
     const int amplitude = model_->decoderSettings().dither;
     std::array<std::int16_t, EndPointer::kBlockSamples> noisy{};
     if (amplitude > 0 && block.size() <= noisy.size()) {
+        const auto values = static_cast<unsigned>(2 * amplitude + 1);
         const auto next = [&] {
             ditherState_ = ditherState_ * 1664525u + 1013904223u;
-            return static_cast<int>((ditherState_ >> 16) % static_cast<unsigned>(2 * amplitude + 1)) -
-                   amplitude;
+            return static_cast<int>((ditherState_ >> 16) % values) - amplitude;
         };
         for (std::size_t i = 0; i < block.size(); ++i) {
             const int noise = (next() + next()) / 2;
