@@ -6,6 +6,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Register.h"
@@ -104,6 +105,13 @@ void addEngineServices(World& world, const HostOptions& options, RenderSurface* 
         world.addService<AdService>(ads);
 
     if (surface) world.addService<Renderer>(*surface);
+}
+
+void runHostFrame(World& world, InputScriptPlayer* script, float dt, double scriptStart) {
+    if (script)
+        script->apply(world.time().unscaledTime() + dt - scriptStart, world.service<Input>(),
+                      world.service<VirtualInput>());
+    world.runFrame(dt);
 }
 
 }  // namespace samerti

@@ -6,6 +6,7 @@
 //   addHostServices       every service of a run, as the host adds them (tests build their
 //                         worlds with it too, so a test plays with what a player plays with)
 //   addEngineServices     the engine services after input (the scene checker's worlds)
+//   runHostFrame          one frame of the host's loop
 
 #include <memory>
 
@@ -16,6 +17,7 @@ namespace samerti {
 struct HostOptions;
 class App;
 class Input;
+class InputScriptPlayer;
 class RenderSurface;
 class VirtualInput;
 class World;
@@ -46,5 +48,9 @@ HostServices addHostServices(World& world, const HostOptions& options, std::shar
 // is the window to draw into; null when headless.
 void addEngineServices(World& world, const HostOptions& options, RenderSurface* surface,
                        std::unique_ptr<AdBackend> adBackend = nullptr);
+
+// One frame as the host runs it: the input script's due actions (`script` may be null; its
+// times count real seconds from `scriptStart`), then the world's frame of `dt` seconds.
+void runHostFrame(World& world, InputScriptPlayer* script, float dt, double scriptStart = 0);
 
 }  // namespace samerti

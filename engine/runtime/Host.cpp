@@ -155,7 +155,6 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
     const HostServices services = addHostServices(world, options, app, window.get());
     App& appService = services.app;
     Input& input = services.input;
-    VirtualInput& virtualInput = services.virtualInput;
 
     std::optional<InputScriptPlayer> script;
     if (!options.inputScript.empty()) {
@@ -181,8 +180,7 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
             const float clock = window->limitFrameRate(appService.targetFrameRate());
             if (!fixed) dt = clock;
         }
-        if (script) script->apply(world.time().unscaledTime() + dt, input, virtualInput);
-        world.runFrame(dt);
+        runHostFrame(world, script ? &*script : nullptr, dt);
         if (window) {
             const bool last = options.frames >= 0 && frame + 1 == options.frames;
             if (last && !options.screenshot.empty() &&
