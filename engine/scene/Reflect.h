@@ -9,6 +9,12 @@
 //     }
 //     // registration, once per program: Types::add<Door>("Door");
 //
+// A component whose configuration can be wrong in ways a field's type cannot say (a list that
+// is too short, an index outside another list, a reference the level must supply) names a
+// check, `t.check(&Door::checkConfiguration)`: a const member returning "" when sound or what is
+// wrong ("field keyID: ..."). Loaders run it once every field is set and every reference is
+// bound, and refuse the scene or template with the file, the object and the component named.
+//
 // Field types a scene file can set (FieldCodec below): bool, int, float, double, std::string,
 // Vec2, Vec3, Vec4, Quat (Euler degrees [x, y, z] or [x, y, z, w]), Color ([r, g, b(, a)] in 0..1
 // or "#RRGGBB(AA)"), enumerations (a name or a number, see enumEntries), std::vector of any of
@@ -350,6 +356,13 @@ public:
                      (static_cast<C&>(c).*fn)(detail::argValue<A>(args[I])...);
                  }(std::index_sequence_for<A...>{});
              }});
+        return *this;
+    }
+
+    template <class C>
+    TypeBuilder& check(std::string (C::*fn)() const) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.check_ = [fn](const Component& c) { return (static_cast<const C&>(c).*fn)(); };
         return *this;
     }
 

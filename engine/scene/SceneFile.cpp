@@ -313,6 +313,13 @@ bool SceneBuilder::finish() {
         }
     }
     deferred_.clear();
+    for (SceneObject* o : objects_)
+        for (const auto& c : o->components())
+            if (std::string problem = c->type().checkConfiguration(*c); !problem.empty()) {
+                error_ = context_.front() + ", object " + o->name() + ", component " +
+                         c->type().name() + ": " + problem;
+                return false;
+            }
     return true;
 }
 

@@ -55,6 +55,10 @@ public:
     // This type or one it derives from (as declared with TypeBuilder::base).
     [[nodiscard]] bool isA(const TypeInfo& other) const;
     [[nodiscard]] const std::type_info& cppType() const { return *cppType_; }
+    // What is wrong with a component's configuration once a scene or template has set its
+    // fields and bound its references ("field footSteps: needs at least two clips"), checked
+    // for this type and the types it derives from; "" when sound or when no type checks.
+    [[nodiscard]] std::string checkConfiguration(const Component& component) const;
 
 private:
     template <class T>
@@ -67,6 +71,7 @@ private:
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
+    std::function<std::string(const Component&)> check_;
     HookMask hooks_;
 };
 
