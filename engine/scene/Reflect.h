@@ -280,9 +280,11 @@ struct FieldCodec<Asset<T>> {
             return;
         }
         if (j.get<std::string>().empty()) return;
-        std::string error;
-        out = r.assets().load<T>(j.get<std::string>(), &error);
-        if (!out) r.fail(error);
+        Result<Asset<T>> asset = r.assets().load<T>(j.get<std::string>());
+        if (asset)
+            out = std::move(*asset);
+        else
+            r.fail(asset.error());
     }
 };
 

@@ -105,15 +105,17 @@ std::shared_ptr<SceneLoad> Scenes::loadAsync(std::string_view name) {
     Pending& p = *pending_;
     p.op = std::make_shared<SceneLoad>();
     p.op->name_ = p.name;
-    std::string why;
     if (!validSceneName(name)) {
-        why = "not a scene name";
-    } else if (auto file = world_.assets().resolve("scenes/" + p.name + ".json", &why)) {
-        // Reading and parsing go to another thread; building stays on the main thread.
-        p.parsing = std::async(std::launch::async, parseScene, *file, p.label);
+        p.op->error_ = p.label + ": not a scene name";
         return p.op;
     }
-    p.op->error_ = p.label + ": " + why;
+    Result<std::filesystem::path> file = world_.assets().resolve("scenes/" + p.name + ".json");
+    if (!file) {
+        p.op->error_ = p.label + ": " + file.error();
+        return p.op;
+    }
+    // Reading and parsing go to another thread; building stays on the main thread.
+    p.parsing = std::async(std::launch::async, parseScene, *file, p.label);
     return p.op;
 }
 
@@ -131,14 +133,14 @@ bool Scenes::loadNow(std::string_view name) {
     return true;
 }
 
-std::string Scenes::check(std::string_view name) {
+Result<void> Scenes::check(std::string_view name) {
     Pending p;
     p.name = std::string(name);
     p.label = "scene " + p.name + ".json";
     std::string error;
-    if (!prepare(p, error)) return error;
+    if (!prepare(p, error)) return fail(error);
     p.builder->discard();
-    return {};
+    return ok();
 }
 
 // Reads (or collects the background parse of) the file and builds what is left of it.
@@ -148,12 +150,11 @@ bool Scenes::prepare(Pending& p, std::string& error, size_t maxObjects) {
         if (p.parsing.valid()) {
             parsed = p.parsing.get();
         } else {
-            std::string why;
-            auto file = validSceneName(p.name)
-                            ? world_.assets().resolve("scenes/" + p.name + ".json", &why)
-                            : std::nullopt;
+            Result<std::filesystem::path> file =
+                validSceneName(p.name) ? world_.assets().resolve("scenes/" + p.name + ".json")
+                                       : Result<std::filesystem::path>(fail("not a scene name"));
             if (!file) {
-                error = p.label + ": " + (why.empty() ? "not a scene name" : why);
+                error = p.label + ": " + file.error();
                 return false;
             }
             std::error_code ec;
