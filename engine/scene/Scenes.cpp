@@ -93,6 +93,25 @@ std::string checkSections(const nlohmann::json& doc, const std::string& label) {
 
 }  // namespace
 
+void Scenes::addSceneFolder(std::filesystem::path folder) {
+    sceneFolders_.push_back(std::move(folder));
+}
+
+Result<std::filesystem::path> Scenes::sceneFile(const std::string& name) const {
+    if (!validSceneName(name)) return fail("not a scene name");
+    Result<std::filesystem::path> file = world_.assets().resolve("scenes/" + name + ".json");
+    if (!file) return file;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*file, ec)) return file;
+    std::string searched = (world_.assets().root() / "scenes").string();
+    for (const std::filesystem::path& folder : sceneFolders_) {
+        std::filesystem::path extra = folder / (name + ".json");
+        if (std::filesystem::is_regular_file(extra, ec)) return extra;
+        searched += ", " + folder.string();
+    }
+    return fail("no such scene in " + searched);
+}
+
 void Scenes::load(std::string_view name) {
     if (pending_ && pending_->builder) pending_->builder->discard();
     pending_ = std::make_unique<Pending>();
@@ -105,17 +124,13 @@ std::shared_ptr<SceneLoad> Scenes::loadAsync(std::string_view name) {
     Pending& p = *pending_;
     p.op = std::make_shared<SceneLoad>();
     p.op->name_ = p.name;
-    if (!validSceneName(name)) {
-        p.op->error_ = p.label + ": not a scene name";
+    Result<std::filesystem::path> file = sceneFile(p.name);
+    if (file) {
+        // Reading and parsing go to another thread; building stays on the main thread.
+        p.parsing = std::async(std::launch::async, parseScene, *file, p.label);
         return p.op;
     }
-    Result<std::filesystem::path> file = world_.assets().resolve("scenes/" + p.name + ".json");
-    if (!file) {
-        p.op->error_ = p.label + ": " + file.error();
-        return p.op;
-    }
-    // Reading and parsing go to another thread; building stays on the main thread.
-    p.parsing = std::async(std::launch::async, parseScene, *file, p.label);
+    p.op->error_ = p.label + ": " + file.error();
     return p.op;
 }
 
@@ -150,16 +165,9 @@ bool Scenes::prepare(Pending& p, std::string& error, size_t maxObjects) {
         if (p.parsing.valid()) {
             parsed = p.parsing.get();
         } else {
-            Result<std::filesystem::path> file =
-                validSceneName(p.name) ? world_.assets().resolve("scenes/" + p.name + ".json")
-                                       : Result<std::filesystem::path>(fail("not a scene name"));
+            Result<std::filesystem::path> file = sceneFile(p.name);
             if (!file) {
                 error = p.label + ": " + file.error();
-                return false;
-            }
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(*file, ec)) {
-                error = p.label + ": no such scene in " + (world_.assets().root() / "scenes").string();
                 return false;
             }
             parsed = parseScene(*file, p.label);
