@@ -94,9 +94,9 @@ TEST_F(SceneFiles, TemplatesBuildWithOverridesAndOwnIds) {
     EXPECT_EQ(key.peer.get(), &d2->get<Everything>());
     EXPECT_TRUE(approximatelyEqual(d1->transform().position(), Vec3{5, 0, 0}));
 
-    Asset<Template> door = world.assets().load<Template>("templates/door.json");
+    Result<Asset<Template>> door = world.assets().load<Template>("templates/door.json");
     ASSERT_TRUE(door);
-    SceneObject* made = world.instantiate(door, {0, 0, 9}, Quat::euler(0, 180, 0));
+    SceneObject* made = world.instantiate(*door, {0, 0, 9}, Quat::euler(0, 180, 0));
     ASSERT_TRUE(made);
     EXPECT_TRUE(approximatelyEqual(made->transform().position(), Vec3{0, 0, 9}));
     EXPECT_EQ(made->get<Everything>().other.get(), &made->transform().find("Handle")->object());
@@ -185,7 +185,9 @@ TEST_P(BadScenes, StopLoadingWithOneMessageAndKeepTheCurrentScene) {
     EXPECT_NE(world.find("Survivor"), nullptr);
     EXPECT_EQ(world.scenes().activeName(), "good");
     EXPECT_EQ(world.objectCount(), 1u);  // nothing half-built is left
-    EXPECT_EQ(world.scenes().check("bad"), lines[0].text);
+    const Result<void> checked = world.scenes().check("bad");
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error(), lines[0].text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,13 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BrokenTemplate", R"({"objects": [{"template": "templates/broken.json", "name": "N"}]})",
                 "scene bad.json, object N, template templates/broken.json, object B, component Everything: field count: expected int"},
         BadCase{"MissingRequiredReference", R"({"objects": [{"name": "W", "components": [{"type": "Watcher"}]}]})",
-                "scene bad.json, object W, component Watcher, field target: not set: the level must supply it"},
+                "scene bad.json, object W, component Watcher: field target: not set, the level must supply it"},
         BadCase{"ReferenceToNothing", R"({"objects": [{"name": "W", "components": [{"type": "Watcher", "target": null}]}]})",
-                "component Watcher, field target: not set"},
+                "component Watcher: field target: not set"},
         BadCase{"FailedCustomCheck", R"({"objects": [{"id": "w", "name": "W", "components": [{"type": "Watcher", "target": "@w", "count": 0}]}]})",
-                "object W, component Watcher, field count: must be at least 1"},
+                "object W, component Watcher: field count: must be at least 1"},
         BadCase{"CheckInsideTemplateInstance", R"({"objects": [{"template": "templates/watcher.json", "name": "N"}]})",
-                "component Watcher, field target: not set"},
+                "component Watcher: field target: not set"},
         BadCase{"BadOverride", R"({"objects": [{"template": "templates/plain.json", "overrides": {"Nope/Everything": {}}}]})",
                 "the template has no child Nope"}),
     [](const auto& info) { return std::string(info.param.name); });
