@@ -8,6 +8,7 @@
 // Requires `enterPlace`, `outPlace` and an active object tagged "Player" with a PlayerController
 // when it is created; the animation and the sounds are optional.
 
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeInfo.h"
 #include "game/enemy/HidePlaceType.h"
 
 namespace samerti {
@@ -51,7 +53,7 @@ public:
     static void reflect(TypeBuilder<HidePlace>& t);
 
 private:
-    [[nodiscard]] std::string checkConfiguration() const;
+    [[nodiscard]] std::optional<ConfigProblem> checkConfiguration() const;
 
     Ref<PlayerController> player;  // of the object tagged "Player", found at creation
 };

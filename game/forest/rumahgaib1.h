@@ -6,11 +6,12 @@
 //
 // Hint objects that have already been destroyed are left alone.
 
-#include <string>
+#include <optional>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeInfo.h"
 
 namespace samerti {
 
@@ -46,7 +47,7 @@ public:
     static void reflect(TypeBuilder<rumahgaib1>& t);
 
 private:
-    [[nodiscard]] std::string checkConfiguration() const;
+    [[nodiscard]] std::optional<ConfigProblem> checkConfiguration() const;
 };
 
 }  // namespace samerti

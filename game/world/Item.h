@@ -2,11 +2,13 @@
 // Item: marks a scene object the player can pick up. It has no behaviour of its own: the
 // inventory moves the very object into the hand and lets it fall again. The object needs a Body.
 
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/TypeInfo.h"
 
 namespace samerti {
 
@@ -22,7 +24,7 @@ public:
     static void reflect(TypeBuilder<Item>& t);
 
 private:
-    [[nodiscard]] std::string checkConfiguration() const;
+    [[nodiscard]] std::optional<ConfigProblem> checkConfiguration() const;
 };
 
 }  // namespace samerti
