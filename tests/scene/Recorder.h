@@ -116,35 +116,10 @@ public:
     std::string checkCount() const { return count > 0 ? "" : "field count: must be at least 1"; }
 };
 
-// A component that checks its own configuration: `rung` must index `steps`, and `peer` (bound
-// before the check runs) must be set.
-class Ladder : public Component {
-public:
-    std::vector<float> steps;
-    int rung = 0;
-    Ref<Everything> peer;
-
-    std::string checkConfiguration() const {
-        if (rung < 0 || rung >= int(steps.size()))
-            return "field rung: " + std::to_string(rung) + " is outside steps (" +
-                   std::to_string(steps.size()) + " entries)";
-        if (!peer) return "field peer: must be set";
-        return {};
-    }
-
-    static void reflect(TypeBuilder<Ladder>& t) {
-        t.field("steps", &Ladder::steps)
-            .field("rung", &Ladder::rung)
-            .field("peer", &Ladder::peer)
-            .check(&Ladder::checkConfiguration);
-    }
-};
-
 inline void registerTestTypes() {
     Types::add<Recorder>("Recorder");
     Types::add<Everything>("Everything");
     Types::add<Watcher>("Watcher");
-    Types::add<Ladder>("Ladder");
 }
 
 }  // namespace samerti::test
