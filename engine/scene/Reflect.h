@@ -11,12 +11,6 @@
 //     }
 //     // registration, once per program: Types::add<Door>("Door");
 //
-// A component whose configuration can be wrong in ways a field's type cannot say (a list that
-// is too short, an index outside another list, a reference the level must supply) names a
-// check, `t.check(&Door::checkConfiguration)`: a const member returning "" when sound or what is
-// wrong ("field keyID: ..."). Loaders run it once every field is set and every reference is
-// bound, and refuse the scene or template with the file, the object and the component named.
-//
 // A record: a plain struct (not a component) whose fields a scene sets by name, usable as a
 // field's type and in lists, with no codec of its own to write:
 //     struct Database {
@@ -114,10 +108,15 @@ public:
         });
     }
 
-    template <class C>
-    TypeBuilder& check(std::string (C::*fn)() const) {
-        static_assert(std::is_base_of_v<C, T>);
-        info_.check_ = [fn](const Component& c) { return (static_cast<const C&>(c).*fn)(); };
+    // A check of what a level must supply, run when a scene or template is built (once its
+    // references are bound) and so by the scene checker: a problem stops the build with the
+    // file, object, component and field named.
+    //     t.check([](const GameControll& g) { return requireSet("player", bool(g.player)); });
+    template <class F>
+    TypeBuilder& check(F fn) {
+        info_.checks_.push_back([fn](const Component& c) -> std::optional<ConfigProblem> {
+            return fn(static_cast<const T&>(c));
+        });
         return *this;
     }
 
@@ -130,6 +129,12 @@ private:
 
     TypeInfo& info_;
 };
+
+// For checks: the problem of a reference (or anything) the level must set and did not.
+[[nodiscard]] inline std::optional<ConfigProblem> requireSet(std::string field, bool set) {
+    if (set) return std::nullopt;
+    return ConfigProblem{std::move(field), "not set: the level must supply it"};
+}
 
 template <class T>
 const TypeInfo& Types::add(std::string name) {

@@ -313,11 +313,13 @@ bool SceneBuilder::finish() {
         }
     }
     deferred_.clear();
-    for (SceneObject* o : objects_)
-        for (const auto& c : o->components())
-            if (std::string problem = c->type().checkConfiguration(*c); !problem.empty()) {
-                error_ = context_.front() + ", object " + o->name() + ", component " +
-                         c->type().name() + ": " + problem;
+    // What a level must supply, asked of each component once everything it names is bound.
+    for (SceneObject* object : objects_)
+        for (const auto& component : object->components())
+            if (auto problem = component->type().checkConfiguration(*component)) {
+                error_ = where() + ", object " + object->name() + ", component " +
+                         component->type().name() + ", field " + problem->field + ": " +
+                         problem->message;
                 return false;
             }
     return true;

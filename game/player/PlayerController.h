@@ -137,7 +137,6 @@ private:
     void takeButtonPresses();
     void setStanding();
     void setCrouched();
-    [[nodiscard]] std::string checkConfiguration() const;
 
     float clampX = 0;
     float clampY = 0;

@@ -102,34 +102,26 @@ public:
     }
 };
 
-// A component that checks its own configuration: `rung` must index `steps`, and `peer` (bound
-// before the check runs) must be set.
-class Ladder : public Component {
+// A component whose level must give it a target, and a positive count.
+class Watcher : public Component {
 public:
-    std::vector<float> steps;
-    int rung = 0;
-    Ref<Everything> peer;
-
-    std::string checkConfiguration() const {
-        if (rung < 0 || rung >= int(steps.size()))
-            return "field rung: " + std::to_string(rung) + " is outside steps (" +
-                   std::to_string(steps.size()) + " entries)";
-        if (!peer) return "field peer: must be set";
-        return {};
-    }
-
-    static void reflect(TypeBuilder<Ladder>& t) {
-        t.field("steps", &Ladder::steps)
-            .field("rung", &Ladder::rung)
-            .field("peer", &Ladder::peer)
-            .check(&Ladder::checkConfiguration);
+    Ref<SceneObject> target;
+    int count = 1;
+    static void reflect(TypeBuilder<Watcher>& t) {
+        t.field("target", &Watcher::target)
+            .field("count", &Watcher::count)
+            .check([](const Watcher& w) { return requireSet("target", bool(w.target)); })
+            .check([](const Watcher& w) -> std::optional<ConfigProblem> {
+                if (w.count > 0) return std::nullopt;
+                return ConfigProblem{"count", "must be at least 1"};
+            });
     }
 };
 
 inline void registerTestTypes() {
     Types::add<Recorder>("Recorder");
     Types::add<Everything>("Everything");
-    Types::add<Ladder>("Ladder");
+    Types::add<Watcher>("Watcher");
 }
 
 }  // namespace samerti::test

@@ -171,8 +171,8 @@ class BadScenes : public SceneFiles, public ::testing::WithParamInterface<BadCas
 TEST_P(BadScenes, StopLoadingWithOneMessageAndKeepTheCurrentScene) {
     assets.write("scenes/good.json", R"({"objects": [{"name": "Survivor"}]})");
     assets.write("templates/plain.json", R"({"name": "P"})");
+    assets.write("templates/watcher.json", R"({"name": "Wt", "components": [{"type": "Watcher"}]})");
     assets.write("templates/broken.json", R"({"name": "B", "components": [{"type": "Everything", "count": "x"}]})");
-    assets.write("templates/ladder.json", R"({"name": "L", "components": [{"type": "Ladder", "steps": [1], "rung": 1}]})");
     ASSERT_TRUE(world.scenes().loadNow("good"));
     assets.write("scenes/bad.json", GetParam().scene);
 
@@ -233,23 +233,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "may not leave the asset folder"},
         BadCase{"BrokenTemplate", R"({"objects": [{"template": "templates/broken.json", "name": "N"}]})",
                 "scene bad.json, object N, template templates/broken.json, object B, component Everything: field count: expected int"},
+        BadCase{"MissingRequiredReference", R"({"objects": [{"name": "W", "components": [{"type": "Watcher"}]}]})",
+                "scene bad.json, object W, component Watcher, field target: not set: the level must supply it"},
+        BadCase{"ReferenceToNothing", R"({"objects": [{"name": "W", "components": [{"type": "Watcher", "target": null}]}]})",
+                "component Watcher, field target: not set"},
+        BadCase{"FailedCustomCheck", R"({"objects": [{"id": "w", "name": "W", "components": [{"type": "Watcher", "target": "@w", "count": 0}]}]})",
+                "object W, component Watcher, field count: must be at least 1"},
+        BadCase{"CheckInsideTemplateInstance", R"({"objects": [{"template": "templates/watcher.json", "name": "N"}]})",
+                "component Watcher, field target: not set"},
         BadCase{"BadOverride", R"({"objects": [{"template": "templates/plain.json", "overrides": {"Nope/Everything": {}}}]})",
-                "the template has no child Nope"},
-        BadCase{"ComponentCheckRefuses", R"({"objects": [{"name": "Tangga", "components": [{"type": "Ladder", "steps": [1, 2], "rung": 2}]}]})",
-                "scene bad.json, object Tangga, component Ladder: field rung: 2 is outside steps (2 entries)"},
-        BadCase{"ComponentCheckSeesBoundReferences", R"({"objects": [{"id": "e", "name": "E", "components": [{"type": "Everything"}]}, {"name": "Tangga", "components": [{"type": "Ladder", "steps": [1], "rung": 0}]}]})",
-                "object Tangga, component Ladder: field peer: must be set"},
-        BadCase{"ComponentCheckInTemplate", R"({"objects": [{"template": "templates/ladder.json", "name": "N"}]})",
-                "scene bad.json, object N, component Ladder: field rung: 1 is outside steps (1 entries)"}),
+                "the template has no child Nope"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SceneFiles, ComponentChecksPassSoundConfigurations) {
-    assets.write("scenes/ladder.json", R"({"objects": [{"id": "e", "name": "E", "components": [{"type": "Everything"}]},
-      {"name": "Tangga", "components": [{"type": "Ladder", "steps": [1, 2], "rung": 1, "peer": "@e"}]}]})");
-    EXPECT_EQ(world.scenes().check("ladder"), "");
-    ASSERT_TRUE(world.scenes().loadNow("ladder"));
-    EXPECT_EQ(world.find("Tangga")->get<Ladder>().rung, 1);
-}
 
 TEST_F(SceneFiles, MissingSceneIsNamed) {
     LogCapture log;
