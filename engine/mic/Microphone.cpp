@@ -53,6 +53,11 @@ Microphone::Microphone(std::string_view backend, std::filesystem::path file)
 
 Microphone::~Microphone() = default;
 
+const std::vector<std::string>& Microphone::refreshDevices() {
+    if (backend_) devices_ = backend_->devices();
+    return devices_;
+}
+
 std::uint64_t Microphone::start(std::string_view device, bool loop, int lengthSeconds,
                                 int sampleRate) {
     if (lengthSeconds < 1 || sampleRate < 8000 || sampleRate > 96000) {

@@ -46,8 +46,12 @@ public:
     [[nodiscard]] std::string_view backend() const { return backendName_; }
 
     // -- Devices --
-    // Device names in the system's order, read once at construction; empty without a microphone.
+    // Device names in the system's order, read at construction and by refreshDevices; empty
+    // without a microphone.
     [[nodiscard]] const std::vector<std::string>& devices() const { return devices_; }
+    // Asks the system for its devices again (a microphone plugged in since is found). Recordings
+    // in progress go on. Costs a device enumeration: ask now and then, not every frame.
+    const std::vector<std::string>& refreshDevices();
 
     // -- Recording --
     // Starts recording on `device` into a buffer of lengthSeconds × sampleRate samples (mono,
