@@ -84,6 +84,10 @@ ZipOpen ZipArchive::openFile(const fs::path& file) {
         result.error = state->label + (fs::exists(file, ec) ? ": not a file" : ": no such file");
         return result;
     }
+    if (fs::file_size(file, ec) == 0) {
+        result.error = state->label + ": is empty";
+        return result;
+    }
     int code = 0;
     state->zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!state->zip) {
@@ -99,12 +103,13 @@ ZipOpen ZipArchive::openBytes(std::span<const std::byte> bytes, std::string name
     auto state = std::make_unique<State>();
     state->label = std::move(name);
     state->bytes.assign(bytes.begin(), bytes.end());
+    if (state->bytes.empty()) {
+        result.error = state->label + ": is empty";
+        return result;
+    }
     zip_error_t error;
     zip_error_init(&error);
-    // An empty buffer still needs a valid pointer for libzip.
-    static const std::byte none{};
-    const void* data = state->bytes.empty() ? &none : state->bytes.data();
-    zip_source_t* source = zip_source_buffer_create(data, state->bytes.size(), 0, &error);
+    zip_source_t* source = zip_source_buffer_create(state->bytes.data(), state->bytes.size(), 0, &error);
     if (source) {
         state->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
         if (!state->zip) zip_source_free(source);
