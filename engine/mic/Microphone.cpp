@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/mic/MicBackend.h"
+#include "engine/mic/MicScript.h"
 
 namespace samerti {
 
@@ -33,6 +34,16 @@ Microphone::Microphone(std::string_view backend, std::filesystem::path file)
         backendName_ = "openal";
         devices_ = backend_->devices();
         if (devices_.empty()) failOnce(kNoMicrophone);
+    } else if (backend == "file" && !isWavFile(file)) {
+        MicScriptLoad script = loadMicScript(file);
+        if (script.lines) {
+            std::string name = "room " + file.filename().string();
+            devices_ = {name};
+            backend_ = makeRoomMic(std::move(name), std::move(*script.lines));
+            backendName_ = "file";
+        } else {
+            Log::error("microphone: " + script.error + "; there is no microphone");
+        }
     } else if (backend == "file") {
         std::string why;
         const auto clip = decodeAudioFile(file, why);
@@ -128,6 +139,7 @@ bool Microphone::getData(std::string_view device, std::span<float> out, int offs
 }
 
 void Microphone::beginFrame(float unscaledSeconds) {
+    if (backend_) backend_->advance(unscaledSeconds);
     for (auto& [name, r] : recordings_) {
         if (!r.capture) continue;
         incoming_.clear();

@@ -7,7 +7,8 @@
 // Back ends, chosen at construction:
 //   "openal"  the system's capture devices through OpenAL Soft;
 //   "file"    one device that plays a WAV file into the recording as real time passes, resampled
-//             to the recording's rate, then silence (the headless host's --mic FILE.wav);
+//             to the recording's rate, then silence (the headless host's --mic FILE.wav); or,
+//             when the file is a microphone script (MicScript.h), the room it describes;
 //   "none"    no device: every start fails.
 // A missing microphone, an unreadable file or a device that will not open is said once in the
 // log, and recording simply does not start; nothing else breaks.

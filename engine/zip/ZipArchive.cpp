@@ -89,7 +89,7 @@ ZipOpen ZipArchive::openFile(const fs::path& file) {
         return result;
     }
     int code = 0;
-    state->zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    state->zip = zip_open(file.c_str(), ZIP_RDONLY, &code);
     if (!state->zip) {
         result.error = state->label + ": " + zipErrorText(code);
         return result;
@@ -111,7 +111,7 @@ ZipOpen ZipArchive::openBytes(std::span<const std::byte> bytes, std::string name
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(state->bytes.data(), state->bytes.size(), 0, &error);
     if (source) {
-        state->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        state->zip = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (!state->zip) zip_source_free(source);
     }
     if (!state->zip) {
