@@ -24,13 +24,9 @@ bool isWavFile(const fs::path& file) {
     return in.gcount() == 4 && std::string(magic, 4) == "RIFF";
 }
 
-MicScriptLoad loadMicScript(const fs::path& script) {
-    MicScriptLoad result;
+Result<std::vector<MicScriptLine>> loadMicScript(const fs::path& script) {
     std::ifstream in(script);
-    if (!in) {
-        result.error = script.string() + ": cannot be read";
-        return result;
-    }
+    if (!in) return fail(script.string() + ": cannot be read");
     const std::string label = script.filename().string();
     std::vector<MicScriptLine> lines;
     std::string text;
@@ -42,26 +38,25 @@ MicScriptLoad loadMicScript(const fs::path& script) {
         std::istringstream words(text);
         std::string timeWord, file, extra;
         if (!(words >> timeWord)) continue;
-        auto fail = [&](const std::string& why) {
-            result.error = label + ":" + std::to_string(number) + ": " + why;
-            return result;
+        auto failLine = [&](const std::string& why) {
+            return fail(label + ":" + std::to_string(number) + ": " + why);
         };
-        if (!(words >> file)) return fail("expected TIME FILE.wav");
-        if (words >> extra) return fail("unexpected '" + extra + "' after the file");
+        if (!(words >> file)) return failLine("expected TIME FILE.wav");
+        if (words >> extra) return failLine("unexpected '" + extra + "' after the file");
         char* end = nullptr;
         const double time = std::strtod(timeWord.c_str(), &end);
         if (end == timeWord.c_str() || *end != '\0' || !std::isfinite(time) || time < 0)
-            return fail("'" + timeWord + "' is not a time in seconds (0 or more)");
+            return failLine("'" + timeWord + "' is not a time in seconds (0 or more)");
         if (time < previous) {
             std::ostringstream why;
             why << "time " << time << " is before the previous line's time " << previous;
-            return fail(why.str());
+            return failLine(why.str());
         }
         previous = time;
         const fs::path path = fs::path(file).is_absolute() ? fs::path(file) : script.parent_path() / file;
-        std::string why;
-        const auto clip = decodeAudioFile(path, why);
-        if (!clip) return fail("cannot read " + file + ": " + why);
+        const Result<std::shared_ptr<const AudioClip>> decoded = decodeAudioFile(path);
+        if (!decoded) return failLine("cannot read " + file + ": " + decoded.error());
+        const std::shared_ptr<const AudioClip>& clip = *decoded;
         MicScriptLine line;
         line.time = time;
         line.file = file;
@@ -76,8 +71,7 @@ MicScriptLoad loadMicScript(const fs::path& script) {
         }
         lines.push_back(std::move(line));
     }
-    result.lines = std::move(lines);
-    return result;
+    return lines;
 }
 
 namespace {

@@ -15,9 +15,10 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Result.h"
 
 namespace samerti {
 
@@ -28,13 +29,8 @@ struct MicScriptLine {
     std::string file;              // as written, for messages
 };
 
-struct MicScriptLoad {
-    std::optional<std::vector<MicScriptLine>> lines;  // empty on failure
-    std::string error;
-};
-
 // Reads and decodes a script and every file it names.
-[[nodiscard]] MicScriptLoad loadMicScript(const std::filesystem::path& script);
+[[nodiscard]] Result<std::vector<MicScriptLine>> loadMicScript(const std::filesystem::path& script);
 // True when `file` looks like a WAV file (starts with "RIFF") rather than a script.
 [[nodiscard]] bool isWavFile(const std::filesystem::path& file);
 

@@ -35,14 +35,14 @@ Microphone::Microphone(std::string_view backend, std::filesystem::path file)
         devices_ = backend_->devices();
         if (devices_.empty()) failOnce(kNoMicrophone);
     } else if (backend == "file" && !isWavFile(file)) {
-        MicScriptLoad script = loadMicScript(file);
-        if (script.lines) {
+        Result<std::vector<MicScriptLine>> script = loadMicScript(file);
+        if (script) {
             std::string name = "room " + file.filename().string();
             devices_ = {name};
-            backend_ = makeRoomMic(std::move(name), std::move(*script.lines));
+            backend_ = makeRoomMic(std::move(name), std::move(*script));
             backendName_ = "file";
         } else {
-            Log::error("microphone: " + script.error + "; there is no microphone");
+            Log::error("microphone: " + script.error() + "; there is no microphone");
         }
     } else if (backend == "file") {
         const Result<std::shared_ptr<const AudioClip>> clip = decodeAudioFile(file);
