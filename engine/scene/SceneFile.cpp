@@ -39,7 +39,7 @@ public:
         builder_.deferred_.push_back(
             {idPrefix_ + id, std::move(bind), builder_.where() + ", field " + fieldPath()});
     }
-    Assets& assets() override { return builder_.world_.assets(); }
+    Assets* assets() override { return &builder_.world_.assets(); }
     void push(std::string segment) override { segments_.push_back(std::move(segment)); }
     void pop() override { segments_.pop_back(); }
 
