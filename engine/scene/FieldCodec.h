@@ -19,7 +19,6 @@
 //   EventList          [{target, component, method, args}, ...] (see EventList.h)
 // null (or "") clears a reference or an asset, also one a template had set.
 //
-// Values nest at most kMaxNesting deep; deeper content is refused, never followed.
 
 #include <array>
 #include <cmath>
@@ -49,8 +48,8 @@
 
 namespace samerti {
 
-// How deep objects, children and values may nest in a scene or template file.
-inline constexpr int kMaxNesting = 64;
+// How many lists and objects deep a content file (scene, template, clip) may nest.
+inline constexpr int kMaxFileNesting = 128;
 
 // What a field codec may ask of the loader that is reading a scene, a template or a section.
 class FieldReader {
@@ -79,7 +78,7 @@ public:
 // A short form of a value for messages: the value itself when small, its kind and size when not.
 [[nodiscard]] std::string jsonShort(const nlohmann::json& value);
 // How deeply `value` nests, counting up to `limit` + 1 at most (so a hostile value costs little).
-[[nodiscard]] int jsonDepth(const nlohmann::json& value, int limit = kMaxNesting);
+[[nodiscard]] int jsonDepth(const nlohmann::json& value, int limit = kMaxFileNesting);
 
 template <class T, class Enable = void>
 struct FieldCodec;  // a field of a type with no codec does not compile

@@ -66,20 +66,29 @@ int main(int argc, char** argv) {
         return world;
     };
 
+    // Each scene is checked at its own path (sub-folders too), then loaded for real once sound:
+    // the navigation surface is built only by a load, and what it refuses (a level too large
+    // for one surface) is a content mistake as well.
+    auto checkScene = [&](const fs::path& file, const fs::path& root) {
+        const std::string label = fs::relative(file, root).generic_string();
+        Result<void> sound = makeWorld()->scenes().checkFile(file, label);
+        if (!sound) return report(sound);
+        auto world = makeWorld();
+        LogCapture capture;
+        world->scenes().loadFileNow(file, label);
+        for (const LogCapture::Line& line : capture.lines())
+            if (line.level == LogLevel::Error && line.text.starts_with("navigation:"))
+                return report(fail("scene " + label + ": " + line.text));
+        report(ok());
+    };
     if (!sceneDir.empty()) {
         if (!fs::is_directory(sceneDir)) {
             std::fprintf(stderr, "scenecheck: %s is not a folder\n", sceneDir.string().c_str());
             return 2;
         }
-        for (const fs::path& file : jsonFiles(sceneDir)) {
-            auto world = makeWorld();
-            world->scenes().addSceneFolder(file.parent_path());
-            report(world->scenes().check(file.stem().string()));
-        }
-    }
-    for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "scenes" : fs::path())) {
-        auto world = makeWorld();
-        report(world->scenes().check(file.stem().string()));
+        for (const fs::path& file : jsonFiles(sceneDir)) checkScene(file, sceneDir);
+    } else {
+        for (const fs::path& file : jsonFiles(assets / "scenes")) checkScene(file, assets / "scenes");
     }
     for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "templates" : fs::path())) {
         auto world = makeWorld();
