@@ -25,9 +25,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/Value.h"
 
 namespace samerti {
 
@@ -77,8 +79,9 @@ public:
     [[nodiscard]] bool isRoutineRunning(std::string_view name) const;
 
     // -- Delayed calls of this component's own operations, by their registered name --
-    // Calls operation `method` (one that takes no arguments) after `seconds` of game time.
-    void callLater(std::string_view method, float seconds);
+    // Calls operation `method` after `seconds` of game time, with `args` (which must match its
+    // parameters: callLater("CallEnemy", 2, {Vec3{0, 0, 5}})).
+    void callLater(std::string_view method, float seconds, std::vector<Value> args = {});
     // Cancels every pending call of `method`.
     void cancelCalls(std::string_view method);
     void cancelAllCalls();

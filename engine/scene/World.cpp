@@ -58,6 +58,7 @@ struct World::Scheduler {
         Kind kind;
         detail::HandleId owner;   // the component (routines, calls) or the object (destroy)
         std::string name;         // routine name or operation name
+        std::vector<Value> args;  // a call's arguments
         Routine::Handle routine;
         detail::Wait wait;
         double wakeAt = 0;
@@ -136,11 +137,13 @@ struct World::Scheduler {
         resume(t);
     }
 
-    void schedule(Kind kind, detail::HandleId owner, std::string_view name, double seconds) {
+    void schedule(Kind kind, detail::HandleId owner, std::string_view name, double seconds,
+                  std::vector<Value> args = {}) {
         auto task = std::make_unique<Task>();
         task->kind = kind;
         task->owner = owner;
         task->name = std::string(name);
+        task->args = std::move(args);
         arm(*task, {detail::WaitKind::GameSeconds, seconds});
         tasks.push_back(std::move(task));
     }
@@ -156,7 +159,10 @@ struct World::Scheduler {
             kill(t);
             owner = static_cast<Component*>(detail::HandleTable::resolve(t.owner));
             if (!owner) return;
-            if (const MethodInfo* m = owner->type().method(t.name)) m->call(*owner, {});
+            if (const MethodInfo* m = owner->type().method(t.name)) {
+                const std::vector<Value> args = std::move(t.args);
+                m->call(*owner, args);
+            }
             return;
         }
         case Kind::Destroy:
@@ -622,15 +628,24 @@ bool Component::isRoutineRunning(std::string_view name) const {
     return world().scheduler_->hasOwned(World::Scheduler::Kind::Routine, handleId(), name);
 }
 
-void Component::callLater(std::string_view method, float seconds) {
+void Component::callLater(std::string_view method, float seconds, std::vector<Value> args) {
     const MethodInfo* m = type().method(method);
-    if (!m || !m->params.empty()) {
-        Log::error("callLater: " + (type().name().empty() ? std::string("component") : type().name()) +
-                   " on " + object_->name() + " has no operation " + std::string(method) +
-                   " without arguments");
+    const std::string who =
+        (type().name().empty() ? std::string("component") : type().name()) + " on " + object_->name();
+    if (!m) {
+        Log::error("callLater: " + who + " has no operation " + std::string(method));
         return;
     }
-    world().scheduler_->schedule(World::Scheduler::Kind::Call, handleId(), method, seconds);
+    bool matches = m->params.size() == args.size();
+    for (size_t i = 0; matches && i < args.size(); ++i) matches = m->params[i] == kindOf(args[i]);
+    if (!matches) {
+        std::string wanted;
+        for (ValueKind k : m->params) wanted += (wanted.empty() ? "" : ", ") + std::string(valueKindName(k));
+        Log::error("callLater: " + who + ": " + std::string(method) + " takes (" + wanted + ")");
+        return;
+    }
+    world().scheduler_->schedule(World::Scheduler::Kind::Call, handleId(), method, seconds,
+                                 std::move(args));
 }
 
 void Component::cancelCalls(std::string_view method) {

@@ -171,6 +171,44 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         }
     }
 
+    // PocketSphinx trusts its files: each one it will read must be listed in the manifest and
+    // match it before any decoder opens it. The English dictionary and language model are read
+    // only by a recogniser without grammar, so their hashes wait for the first of those.
+    auto manifest = Manifest::read(folder, error);
+    if (!manifest) {
+        return nullptr;
+    }
+    std::vector<fs::path> readByDecoders = {confPath, files.grammarDictionary,
+                                            files.fillerDictionary, files.dictionary,
+                                            files.languageModel};
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(files.acousticModel, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_directory(ec)) {
+            readByDecoders.push_back(it->path());
+        }
+    }
+    if (ec) {
+        error = "acoustic-model " + files.acousticModel.string() + " cannot be listed";
+        return nullptr;
+    }
+    for (const auto& file : readByDecoders) {
+        if (!manifest->lists(file)) {
+            error = "model file " + file.string() + " is not listed in " + Manifest::kFileName;
+            return nullptr;
+        }
+    }
+    if (!manifest->verify(folder, true, error)) {
+        return nullptr;
+    }
+    for (const auto& checked :
+         {confPath, files.acousticModel, files.grammarDictionary, files.fillerDictionary}) {
+        if (!manifest->verify(checked, false, error)) {
+            return nullptr;
+        }
+    }
+    model->manifest_ = std::move(manifest);
+
     std::ifstream dict(files.grammarDictionary);
     for (std::string line; std::getline(dict, line);) {
         if (line.empty() || line.front() == ';' || line.front() == '#') {
@@ -254,6 +292,16 @@ std::unique_ptr<Decoder> Model::phoneLoopDecoder(std::string& error) const {
 }
 
 std::unique_ptr<Decoder> Model::englishDecoder(std::string& error) const {
+    {
+        std::lock_guard lock(englishCheckMutex_);
+        if (!englishChecked_) {
+            if (!manifest_->verify(files_.dictionary, false, error) ||
+                !manifest_->verify(files_.languageModel, false, error)) {
+                return nullptr;
+            }
+            englishChecked_ = true;
+        }
+    }
     return Decoder::create({files_.acousticModel, files_.dictionary, files_.languageModel, {}},
                            decoder_, error);
 }

@@ -10,6 +10,8 @@
 //   language-model      the English language model, for recognisers without grammar
 //   filler-dictionary   fillers of grammar recognition: silence, noise and one rejection phone
 //                       ("*aa") per phone of the acoustic model
+// and manifest.tsv (Manifest.h), which every file the decoders read must match; a damaged file
+// makes the load fail with its name.
 // and the tuning values of DecoderSettings and EndPointerSettings below (all optional).
 
 #include <filesystem>
@@ -22,6 +24,7 @@
 
 #include "speech-backend/src/Decoder.h"
 #include "speech-backend/src/EndPointer.h"
+#include "speech-backend/src/Manifest.h"
 
 namespace samerti::asr {
 
@@ -65,6 +68,10 @@ private:
     EndPointerSettings endPointer_;
     std::map<std::string, int, std::less<>> grammarWords_;  // word -> pronunciation count
     std::vector<std::string> grammarWordOrder_;             // ids of findWord, in file order
+    std::optional<Manifest> manifest_;
+
+    mutable std::mutex englishCheckMutex_;
+    mutable bool englishChecked_ = false;  // the English files' hashes matched the manifest
 
     mutable std::mutex spareMutex_;
     mutable std::unique_ptr<Decoder> spare_;

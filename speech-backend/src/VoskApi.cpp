@@ -1,5 +1,7 @@
 // The exported C functions: argument checks and handle bookkeeping around Model and Recognizer.
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -174,9 +176,11 @@ int vosk_recognizer_accept_waveform_f(VoskRecognizer* recognizer, const float* d
     if (recognizer == nullptr || length < 0 || (data == nullptr && length > 0)) {
         return -1;
     }
+    // Samples on the 16-bit scale, clamped; NaN (a broken capture path) is heard as silence, since
+    // converting it to an integer is undefined.
     std::vector<std::int16_t> samples(static_cast<std::size_t>(length));
     for (int i = 0; i < length; ++i) {
-        const float v = data[i] < -32768.0f ? -32768.0f : (data[i] > 32767.0f ? 32767.0f : data[i]);
+        const float v = std::isnan(data[i]) ? 0.0f : std::clamp(data[i], -32768.0f, 32767.0f);
         samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(v);
     }
     return acceptSamples(recognizer, samples.data(), samples.size());

@@ -3,7 +3,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -77,6 +80,91 @@ TEST_F(Interface, BadModelFoldersAreRefusedWithTheReason) {
         EXPECT_EQ(model, nullptr) << c.folder;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
     }
+}
+
+// A copy of the built model folder whose files link to the originals, so one of them can be
+// damaged without copying the rest.
+fs::path linkedModel(const TempFolder& dir) {
+    const fs::path from = modelPath();
+    const fs::path to = dir / "model";
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+        } else {
+            fs::create_symlink(entry.path(), target);
+        }
+    }
+    return to;
+}
+
+// Replaces the link at `file` with a copy of what it links to, changed by `change`.
+void damage(const fs::path& file, const std::function<void(std::string&)>& change) {
+    std::string bytes = readFile(file);
+    change(bytes);
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST_F(Interface, DamagedModelFilesAreRefusedInOneLineNamingTheFile) {
+    struct Case {
+        const char* file;
+        std::function<void(std::string&)> change;
+        const char* said;
+    };
+    const auto flip = [](std::size_t at) {
+        return [at](std::string& b) { b[std::min(at, b.size() - 1)] ^= 0x01; };
+    };
+    const auto half = [](std::string& b) { b.resize(b.size() / 2); };
+    const Case cases[] = {
+        {"en-us/mdef", [](std::string& b) { b.clear(); }, "en-us/mdef is damaged"},
+        {"en-us/mdef", [](std::string& b) { b.resize(b.size() - 1); }, "en-us/mdef is damaged"},
+        {"en-us/means", flip(100000), "en-us/means is damaged"},
+        {"en-us/sendump", flip(10), "en-us/sendump is damaged"},
+        {"en-us/sendump", half, "en-us/sendump is damaged"},
+        {"en-us/feat.params", flip(5), "en-us/feat.params is damaged"},
+        {"ayat.dict", half, "ayat.dict is damaged"},
+        {"fillers.dict", flip(0), "fillers.dict is damaged"},
+        {"model.conf", [](std::string& b) { b += "\ntopn 2\n"; }, "model.conf is damaged"},
+        {"en-us.lm.bin", half, "en-us.lm.bin is damaged"},
+        {"en-us/mixture_weights", [](std::string& b) { b = "extra"; }, "is not listed"},
+        {"manifest.tsv", [](std::string& b) { b.clear(); }, "lists no files"},
+    };
+    for (const auto& c : cases) {
+        const TempFolder dir;
+        const fs::path model = linkedModel(dir);
+        const fs::path file = model / c.file;
+        if (fs::exists(file)) {
+            damage(file, c.change);
+        } else {
+            std::string bytes;
+            c.change(bytes);
+            std::ofstream(file, std::ios::binary) << bytes;
+        }
+        ::testing::internal::CaptureStderr();
+        VoskModel* loaded = vosk_->model_new(model.c_str());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded, nullptr) << c.file;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        vosk_->model_free(loaded);
+    }
+}
+
+TEST_F(Interface, DamagedEnglishFilesRefuseOnlyTheRecogniserWithoutGrammar) {
+    const TempFolder dir;
+    const fs::path model = linkedModel(dir);
+    damage(model / "en-us.lm.bin", [](std::string& b) { b[b.size() / 2] ^= 0x10; });
+    VoskModel* loaded = vosk_->model_new(model.c_str());
+    ASSERT_NE(loaded, nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(vosk_->recognizer_new(loaded, 16000.0f), nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("en-us.lm.bin is damaged"), std::string::npos) << said;
+    VoskRecognizer* grammar = vosk_->recognizer_new_grm(loaded, 16000.0f, gameGrammar().c_str());
+    EXPECT_NE(grammar, nullptr);
+    vosk_->recognizer_free(grammar);
+    vosk_->model_free(loaded);
 }
 
 TEST_F(Interface, GrammarsAreCheckedWhenTheRecogniserIsMade) {
@@ -168,7 +256,8 @@ TEST_F(Interface, ArchiveHoldsTheModelFolderUnderOneTopLevelName) {
     EXPECT_EQ(tops, std::set<std::string>{"model-ayat"});
     for (const char* file :
          {"model-ayat/model.conf", "model-ayat/ayat.dict", "model-ayat/fillers.dict",
-          "model-ayat/en-us/mdef", "model-ayat/en-us.lm.bin", "model-ayat/cmudict-en-us.dict"}) {
+          "model-ayat/en-us/mdef", "model-ayat/en-us.lm.bin", "model-ayat/cmudict-en-us.dict",
+          "model-ayat/manifest.tsv"}) {
         EXPECT_TRUE(names.contains(file)) << file;
     }
 }

@@ -2,6 +2,7 @@
 // sounds rejected, the ways of feeding audio agreeing, two recognisers on two threads.
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,21 @@ TEST_F(Recognition, BytesFloatsAndSamplesAgree) {
     }
     vosk_->recognizer_free(floats);
     EXPECT_EQ(fromFloats, expected);
+
+    // A broken capture path: NaN is heard as silence, and out-of-range values are clamped.
+    VoskRecognizer* broken = gameRecognizer();
+    for (std::size_t i = 0; i < 4000; ++i) {
+        scaled[i] = std::numeric_limits<float>::quiet_NaN();
+    }
+    scaled[4000] = std::numeric_limits<float>::infinity();
+    scaled[4001] = -std::numeric_limits<float>::infinity();
+    std::vector<json> fromBroken;
+    if (vosk_->recognizer_accept_waveform_f(broken, scaled.data(),
+                                            static_cast<int>(scaled.size())) != 0) {
+        fromBroken.push_back(json::parse(vosk_->recognizer_result(broken)));
+    }
+    vosk_->recognizer_free(broken);
+    EXPECT_EQ(alternativeTexts(fromBroken), alternativeTexts(expected));
 }
 
 TEST_F(Recognition, FinalResultCompletesWithoutTrailingSilenceAndResetForgets) {
