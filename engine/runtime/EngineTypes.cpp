@@ -5,6 +5,9 @@
 #include "engine/anim/Register.h"
 #include "engine/app/App.h"
 #include "engine/app/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Register.h"
 #include "engine/mic/Microphone.h"
@@ -50,7 +53,29 @@ void registerEngineTypes() {
     registerRenderTypes();
 }
 
-void addEngineServices(World& world, const HostOptions& options, RenderSurface* surface) {
+std::shared_ptr<App> makeHostApp(const HostOptions& options) {
+    AppConfig appConfig;
+    if (!options.dataDir.empty()) appConfig.dataFolder = options.dataDir;
+    if (!options.assetDir.empty()) appConfig.assetFolder = options.assetDir;
+    appConfig.launchAddresses = !options.headless;
+    return std::make_shared<App>(appConfig);
+}
+
+HostServices addHostServices(World& world, const HostOptions& options, std::shared_ptr<App> app,
+                             RenderSurface* surface, std::unique_ptr<AdBackend> adBackend) {
+    world.addService<RunInfo>(RunInfo{options.headless, options.controls});
+    App& appService = world.adoptService(std::move(app));
+    world.addService<Settings>(appService.dataFolder() / "settings.json");
+    Input& input = world.addService<Input>();
+    // A window reports its own size each frame; a headless run has the screen it was given.
+    if (!surface) input.setScreenSize(options.screenWidth, options.screenHeight);
+    VirtualInput& virtualInput = world.addService<VirtualInput>();
+    addEngineServices(world, options, surface, std::move(adBackend));
+    return {appService, input, virtualInput};
+}
+
+void addEngineServices(World& world, const HostOptions& options, RenderSurface* surface,
+                       std::unique_ptr<AdBackend> adBackend) {
     Physics& physics = world.addService<Physics>();
     world.addService<Animation>();
     // The walkable surface is built from the static level geometry the physics world holds; its
@@ -74,9 +99,19 @@ void addEngineServices(World& world, const HostOptions& options, RenderSurface* 
     // Headless runs have no one to close a card: adverts are off unless a setting says otherwise.
     AdServiceConfig ads;
     ads.backend = options.headless ? "none" : "local";
-    world.addService<AdService>(ads);
+    if (adBackend)
+        world.addService<AdService>(std::move(adBackend), ads);
+    else
+        world.addService<AdService>(ads);
 
     if (surface) world.addService<Renderer>(*surface);
+}
+
+void runHostFrame(World& world, InputScriptPlayer* script, float dt, double scriptStart) {
+    if (script)
+        script->apply(world.time().unscaledTime() + dt - scriptStart, world.service<Input>(),
+                      world.service<VirtualInput>());
+    world.runFrame(dt);
 }
 
 }  // namespace samerti

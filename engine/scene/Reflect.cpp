@@ -24,6 +24,12 @@ const MethodInfo* TypeInfo::method(std::string_view name) const {
 
 std::unique_ptr<Component> TypeInfo::create() const { return factory_ ? factory_() : nullptr; }
 
+std::optional<ConfigProblem> TypeInfo::checkConfiguration(const Component& component) const {
+    for (const ConfigCheck& check : checks_)
+        if (auto problem = check(component)) return problem;
+    return std::nullopt;
+}
+
 bool TypeInfo::isA(const TypeInfo& other) const {
     for (const TypeInfo* at = this; at; at = at->base_)
         if (at == &other) return true;

@@ -108,6 +108,18 @@ public:
         });
     }
 
+    // A check of what a level must supply, run when a scene or template is built (once its
+    // references are bound) and so by the scene checker: a problem stops the build with the
+    // file, object, component and field named.
+    //     t.check([](const GameControll& g) { return requireSet("player", bool(g.player)); });
+    template <class F>
+    TypeBuilder& check(F fn) {
+        info_.checks_.push_back([fn](const Component& c) -> std::optional<ConfigProblem> {
+            return fn(static_cast<const T&>(c));
+        });
+        return *this;
+    }
+
 private:
     template <class... A, class F>
     TypeBuilder& addMethod(std::string name, F call) {
@@ -117,6 +129,12 @@ private:
 
     TypeInfo& info_;
 };
+
+// For checks: the problem of a reference (or anything) the level must set and did not.
+[[nodiscard]] inline std::optional<ConfigProblem> requireSet(std::string field, bool set) {
+    if (set) return std::nullopt;
+    return ConfigProblem{std::move(field), "not set: the level must supply it"};
+}
 
 template <class T>
 const TypeInfo& Types::add(std::string name) {

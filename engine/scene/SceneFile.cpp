@@ -313,6 +313,15 @@ bool SceneBuilder::finish() {
         }
     }
     deferred_.clear();
+    // What a level must supply, asked of each component once everything it names is bound.
+    for (SceneObject* object : objects_)
+        for (const auto& component : object->components())
+            if (auto problem = component->type().checkConfiguration(*component)) {
+                error_ = where() + ", object " + object->name() + ", component " +
+                         component->type().name() + ", field " + problem->field + ": " +
+                         problem->message;
+                return false;
+            }
     return true;
 }
 

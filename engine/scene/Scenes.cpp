@@ -93,6 +93,30 @@ std::string checkSections(const nlohmann::json& doc, const std::string& label) {
 
 }  // namespace
 
+void Scenes::addSceneFolder(std::filesystem::path folder) {
+    sceneFolders_.push_back(std::move(folder));
+}
+
+std::optional<std::filesystem::path> Scenes::sceneFile(const std::string& name,
+                                                       std::string& why) const {
+    if (!validSceneName(name)) {
+        why = "not a scene name";
+        return std::nullopt;
+    }
+    auto file = world_.assets().resolve("scenes/" + name + ".json", &why);
+    if (!file) return std::nullopt;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*file, ec)) return file;
+    std::string searched = (world_.assets().root() / "scenes").string();
+    for (const std::filesystem::path& folder : sceneFolders_) {
+        std::filesystem::path extra = folder / (name + ".json");
+        if (std::filesystem::is_regular_file(extra, ec)) return extra;
+        searched += ", " + folder.string();
+    }
+    why = "no such scene in " + searched;
+    return std::nullopt;
+}
+
 void Scenes::load(std::string_view name) {
     if (pending_ && pending_->builder) pending_->builder->discard();
     pending_ = std::make_unique<Pending>();
@@ -106,9 +130,7 @@ std::shared_ptr<SceneLoad> Scenes::loadAsync(std::string_view name) {
     p.op = std::make_shared<SceneLoad>();
     p.op->name_ = p.name;
     std::string why;
-    if (!validSceneName(name)) {
-        why = "not a scene name";
-    } else if (auto file = world_.assets().resolve("scenes/" + p.name + ".json", &why)) {
+    if (auto file = sceneFile(p.name, why)) {
         // Reading and parsing go to another thread; building stays on the main thread.
         p.parsing = std::async(std::launch::async, parseScene, *file, p.label);
         return p.op;
@@ -149,16 +171,9 @@ bool Scenes::prepare(Pending& p, std::string& error, size_t maxObjects) {
             parsed = p.parsing.get();
         } else {
             std::string why;
-            auto file = validSceneName(p.name)
-                            ? world_.assets().resolve("scenes/" + p.name + ".json", &why)
-                            : std::nullopt;
+            auto file = sceneFile(p.name, why);
             if (!file) {
-                error = p.label + ": " + (why.empty() ? "not a scene name" : why);
-                return false;
-            }
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(*file, ec)) {
-                error = p.label + ": no such scene in " + (world_.assets().root() / "scenes").string();
+                error = p.label + ": " + why;
                 return false;
             }
             parsed = parseScene(*file, p.label);

@@ -11,9 +11,12 @@
 // A scene that cannot be read or built is named in one logged error and the current scene stays.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -57,6 +60,10 @@ public:
     // with the error logged, when the scene cannot be built.
     bool loadNow(std::string_view name);
 
+    // Scenes missing from the asset folder are looked for in these folders too, in the order
+    // added (tests keep their own levels in tests/scenes). A name is always one file name.
+    void addSceneFolder(std::filesystem::path folder);
+
     [[nodiscard]] const std::string& activeName() const { return activeName_; }
     // A top-level section of the active scene's file other than "objects" (nullptr if absent).
     [[nodiscard]] const nlohmann::json* section(std::string_view name) const;
@@ -75,6 +82,8 @@ public:
 
 private:
     struct Pending;
+    [[nodiscard]] std::optional<std::filesystem::path> sceneFile(const std::string& name,
+                                                                 std::string& why) const;
     bool prepare(Pending& pending, std::string& error, size_t maxObjects = SIZE_MAX);
     void activate(Pending& pending);
 
@@ -82,6 +91,7 @@ private:
     std::string activeName_;
     std::unique_ptr<nlohmann::json> activeSections_;
     std::unique_ptr<Pending> pending_;
+    std::vector<std::filesystem::path> sceneFolders_;
 };
 
 }  // namespace samerti

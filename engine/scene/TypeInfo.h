@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,15 @@ struct MethodInfo {
     std::function<void(Component&, std::span<const Value>)> call;
 };
 
+// A mistake in the configuration of one component: which field, and what is wrong with it.
+struct ConfigProblem {
+    std::string field;
+    std::string message;  // "not set: the level must supply it"
+};
+
+// Checks a built component's configuration (see TypeBuilder::check).
+using ConfigCheck = std::function<std::optional<ConfigProblem>(const Component&)>;
+
 class TypeInfo {
 public:
     [[nodiscard]] const std::string& name() const { return name_; }
@@ -55,6 +65,8 @@ public:
     // This type or one it derives from (as declared with TypeBuilder::base).
     [[nodiscard]] bool isA(const TypeInfo& other) const;
     [[nodiscard]] const std::type_info& cppType() const { return *cppType_; }
+    // The first problem the type's configuration checks find in `component`, base class first.
+    [[nodiscard]] std::optional<ConfigProblem> checkConfiguration(const Component& component) const;
 
 private:
     template <class T>
@@ -67,6 +79,7 @@ private:
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
+    std::vector<ConfigCheck> checks_;
     HookMask hooks_;
 };
 

@@ -102,9 +102,26 @@ public:
     }
 };
 
+// A component whose level must give it a target, and a positive count.
+class Watcher : public Component {
+public:
+    Ref<SceneObject> target;
+    int count = 1;
+    static void reflect(TypeBuilder<Watcher>& t) {
+        t.field("target", &Watcher::target)
+            .field("count", &Watcher::count)
+            .check([](const Watcher& w) { return requireSet("target", bool(w.target)); })
+            .check([](const Watcher& w) -> std::optional<ConfigProblem> {
+                if (w.count > 0) return std::nullopt;
+                return ConfigProblem{"count", "must be at least 1"};
+            });
+    }
+};
+
 inline void registerTestTypes() {
     Types::add<Recorder>("Recorder");
     Types::add<Everything>("Everything");
+    Types::add<Watcher>("Watcher");
 }
 
 }  // namespace samerti::test

@@ -171,6 +171,7 @@ class BadScenes : public SceneFiles, public ::testing::WithParamInterface<BadCas
 TEST_P(BadScenes, StopLoadingWithOneMessageAndKeepTheCurrentScene) {
     assets.write("scenes/good.json", R"({"objects": [{"name": "Survivor"}]})");
     assets.write("templates/plain.json", R"({"name": "P"})");
+    assets.write("templates/watcher.json", R"({"name": "Wt", "components": [{"type": "Watcher"}]})");
     assets.write("templates/broken.json", R"({"name": "B", "components": [{"type": "Everything", "count": "x"}]})");
     ASSERT_TRUE(world.scenes().loadNow("good"));
     assets.write("scenes/bad.json", GetParam().scene);
@@ -232,6 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "may not leave the asset folder"},
         BadCase{"BrokenTemplate", R"({"objects": [{"template": "templates/broken.json", "name": "N"}]})",
                 "scene bad.json, object N, template templates/broken.json, object B, component Everything: field count: expected int"},
+        BadCase{"MissingRequiredReference", R"({"objects": [{"name": "W", "components": [{"type": "Watcher"}]}]})",
+                "scene bad.json, object W, component Watcher, field target: not set: the level must supply it"},
+        BadCase{"ReferenceToNothing", R"({"objects": [{"name": "W", "components": [{"type": "Watcher", "target": null}]}]})",
+                "component Watcher, field target: not set"},
+        BadCase{"FailedCustomCheck", R"({"objects": [{"id": "w", "name": "W", "components": [{"type": "Watcher", "target": "@w", "count": 0}]}]})",
+                "object W, component Watcher, field count: must be at least 1"},
+        BadCase{"CheckInsideTemplateInstance", R"({"objects": [{"template": "templates/watcher.json", "name": "N"}]})",
+                "component Watcher, field target: not set"},
         BadCase{"BadOverride", R"({"objects": [{"template": "templates/plain.json", "overrides": {"Nope/Everything": {}}}]})",
                 "the template has no child Nope"}),
     [](const auto& info) { return std::string(info.param.name); });

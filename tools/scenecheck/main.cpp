@@ -1,7 +1,9 @@
 // scenecheck: builds every scene and template of an asset folder without running them and reports
 // each one that would not load, with the message a load would give. Exit code 0 when all are sound.
 //
-//     scenecheck ASSET_DIR
+//     scenecheck ASSET_DIR              the asset folder's scenes and templates
+//     scenecheck ASSET_DIR SCENE_DIR    the scenes of another folder (tests/scenes), built with
+//                                       the asset folder's clips, sounds and templates
 
 #include <algorithm>
 #include <cstdio>
@@ -34,11 +36,12 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: scenecheck ASSET_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: scenecheck ASSET_DIR [SCENE_DIR]\n");
         return 2;
     }
     const fs::path assets = argv[1];
+    const fs::path sceneDir = argc == 3 ? fs::path(argv[2]) : fs::path();
     registerEngineTypes();
     registerGameTypes();
 
@@ -63,11 +66,22 @@ int main(int argc, char** argv) {
         return world;
     };
 
-    for (const fs::path& file : jsonFiles(assets / "scenes")) {
+    if (!sceneDir.empty()) {
+        if (!fs::is_directory(sceneDir)) {
+            std::fprintf(stderr, "scenecheck: %s is not a folder\n", sceneDir.string().c_str());
+            return 2;
+        }
+        for (const fs::path& file : jsonFiles(sceneDir)) {
+            auto world = makeWorld();
+            world->scenes().addSceneFolder(file.parent_path());
+            report(world->scenes().check(file.stem().string()));
+        }
+    }
+    for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "scenes" : fs::path())) {
         auto world = makeWorld();
         report(world->scenes().check(file.stem().string()));
     }
-    for (const fs::path& file : jsonFiles(assets / "templates")) {
+    for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "templates" : fs::path())) {
         auto world = makeWorld();
         const std::string path = fs::relative(file, assets).generic_string();
         std::string error;
