@@ -24,10 +24,10 @@ const MethodInfo* TypeInfo::method(std::string_view name) const {
 
 std::unique_ptr<Component> TypeInfo::create() const { return factory_ ? factory_() : nullptr; }
 
-std::optional<ConfigProblem> TypeInfo::checkConfiguration(const Component& component) const {
+std::string TypeInfo::checkConfiguration(const Component& component) const {
     for (const ConfigCheck& check : checks_)
-        if (auto problem = check(component)) return problem;
-    return std::nullopt;
+        if (std::string problem = check(component); !problem.empty()) return problem;
+    return {};
 }
 
 bool TypeInfo::isA(const TypeInfo& other) const {

@@ -108,15 +108,26 @@ public:
         });
     }
 
-    // A check of what a level must supply, run when a scene or template is built (once its
-    // references are bound) and so by the scene checker: a problem stops the build with the
-    // file, object, component and field named.
+    // A check of what a level must supply that a field's type cannot say (a reference left
+    // empty, a list too short, an index outside another list): a function of the component, or
+    // a const member, returning "" when sound or what is wrong with the field named
+    // ("field footSteps: needs at least two clips"). Loaders run the checks once every field is
+    // set and every reference bound, and refuse the scene or template with the file, the
+    // object and the component named; so the scene checker refuses it before anyone plays.
     //     t.check([](const GameControll& g) { return requireSet("player", bool(g.player)); });
+    //     t.check(&Door::checkConfiguration);
     template <class F>
+        requires std::is_invocable_r_v<std::string, F, const T&>
     TypeBuilder& check(F fn) {
-        info_.checks_.push_back([fn](const Component& c) -> std::optional<ConfigProblem> {
-            return fn(static_cast<const T&>(c));
-        });
+        info_.checks_.push_back(
+            [fn](const Component& c) -> std::string { return fn(static_cast<const T&>(c)); });
+        return *this;
+    }
+    template <class C>
+    TypeBuilder& check(std::string (C::*fn)() const) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.checks_.push_back(
+            [fn](const Component& c) { return (static_cast<const C&>(c).*fn)(); });
         return *this;
     }
 
@@ -130,10 +141,10 @@ private:
     TypeInfo& info_;
 };
 
-// For checks: the problem of a reference (or anything) the level must set and did not.
-[[nodiscard]] inline std::optional<ConfigProblem> requireSet(std::string field, bool set) {
-    if (set) return std::nullopt;
-    return ConfigProblem{std::move(field), "not set: the level must supply it"};
+// For checks: the problem of a reference (or anything) the level must set and did not, or "".
+[[nodiscard]] inline std::string requireSet(std::string_view field, bool set) {
+    if (set) return {};
+    return "field " + std::string(field) + ": not set, the level must supply it";
 }
 
 template <class T>

@@ -316,10 +316,10 @@ bool SceneBuilder::finish() {
     // What a level must supply, asked of each component once everything it names is bound.
     for (SceneObject* object : objects_)
         for (const auto& component : object->components())
-            if (auto problem = component->type().checkConfiguration(*component)) {
+            if (std::string problem = component->type().checkConfiguration(*component);
+                !problem.empty()) {
                 error_ = where() + ", object " + object->name() + ", component " +
-                         component->type().name() + ", field " + problem->field + ": " +
-                         problem->message;
+                         component->type().name() + ": " + problem;
                 return false;
             }
     return true;

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,14 +41,9 @@ struct MethodInfo {
     std::function<void(Component&, std::span<const Value>)> call;
 };
 
-// A mistake in the configuration of one component: which field, and what is wrong with it.
-struct ConfigProblem {
-    std::string field;
-    std::string message;  // "not set: the level must supply it"
-};
-
-// Checks a built component's configuration (see TypeBuilder::check).
-using ConfigCheck = std::function<std::optional<ConfigProblem>(const Component&)>;
+// Checks a built component's configuration (see TypeBuilder::check): "" when sound, otherwise
+// what is wrong, naming the field ("field footSteps: needs at least two clips").
+using ConfigCheck = std::function<std::string(const Component&)>;
 
 class TypeInfo {
 public:
@@ -65,8 +59,10 @@ public:
     // This type or one it derives from (as declared with TypeBuilder::base).
     [[nodiscard]] bool isA(const TypeInfo& other) const;
     [[nodiscard]] const std::type_info& cppType() const { return *cppType_; }
-    // The first problem the type's configuration checks find in `component`, base class first.
-    [[nodiscard]] std::optional<ConfigProblem> checkConfiguration(const Component& component) const;
+    // What is wrong with a component's configuration once a scene or template has set its
+    // fields and bound its references: the first problem this type's checks find (a base
+    // class's first), or "" when sound or when no check is declared.
+    [[nodiscard]] std::string checkConfiguration(const Component& component) const;
 
 private:
     template <class T>

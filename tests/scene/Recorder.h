@@ -111,11 +111,9 @@ public:
         t.field("target", &Watcher::target)
             .field("count", &Watcher::count)
             .check([](const Watcher& w) { return requireSet("target", bool(w.target)); })
-            .check([](const Watcher& w) -> std::optional<ConfigProblem> {
-                if (w.count > 0) return std::nullopt;
-                return ConfigProblem{"count", "must be at least 1"};
-            });
+            .check(&Watcher::checkCount);
     }
+    std::string checkCount() const { return count > 0 ? "" : "field count: must be at least 1"; }
 };
 
 inline void registerTestTypes() {
