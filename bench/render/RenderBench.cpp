@@ -44,8 +44,7 @@ public:
                 t.pixels[p + 2] = std::uint8_t(v / 2);
                 t.pixels[p + 3] = 255;
             }
-            std::string error;
-            writePng(folder_ / ("textures/t" + std::to_string(i) + ".png"), t, error);
+            (void)writePng(folder_ / ("textures/t" + std::to_string(i) + ".png"), t);
         }
         world = std::make_unique<World>(WorldConfig{.assetFolder = folder_});
         input = &world->addService<Input>();

@@ -29,9 +29,11 @@ constexpr float kPointMaxDistance = 500;
 Audio::Audio(World& world, std::string_view backend, std::string_view device) : world_(world) {
     world.assets().setLoader<AudioClip>(decodeAudioFile);
     if (backend == "openal") {
-        std::string why;
-        output_ = openOpenAlOutput(device, why);
-        if (!output_) Log::warning("audio: no sound device (" + why + "), playing silently");
+        Result<std::unique_ptr<AudioOutput>> output = openOpenAlOutput(device);
+        if (output)
+            output_ = std::move(*output);
+        else
+            Log::warning("audio: no sound device (" + output.error() + "), playing silently");
     } else if (backend != "silent") {
         Log::error("audio: unknown back end '" + std::string(backend) +
                    "' (expected openal or silent), playing silently");

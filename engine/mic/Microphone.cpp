@@ -34,15 +34,14 @@ Microphone::Microphone(std::string_view backend, std::filesystem::path file)
         devices_ = backend_->devices();
         if (devices_.empty()) failOnce(kNoMicrophone);
     } else if (backend == "file") {
-        std::string why;
-        const auto clip = decodeAudioFile(file, why);
+        const Result<std::shared_ptr<const AudioClip>> clip = decodeAudioFile(file);
         if (clip) {
             std::string name = "file " + file.filename().string();
             devices_ = {name};
-            backend_ = makeFileMic(std::move(name), mixToMono(*clip), clip->sampleRate());
+            backend_ = makeFileMic(std::move(name), mixToMono(**clip), (*clip)->sampleRate());
             backendName_ = "file";
         } else {
-            Log::error("microphone: cannot read " + file.string() + ": " + why +
+            Log::error("microphone: cannot read " + file.string() + ": " + clip.error() +
                        "; there is no microphone");
         }
     } else if (backend != "none") {

@@ -341,15 +341,14 @@ int Renderer::meshId(const std::string& name) {
     if (std::optional<RenderMesh> primitive = primitiveMesh(name)) {
         id = gpu_->upload(*primitive, false);
     } else {
-        std::string error;
-        Asset<RenderMesh> mesh = world_.assets().load<RenderMesh>(name, &error);
+        Result<Asset<RenderMesh>> mesh = world_.assets().load<RenderMesh>(name);
         if (mesh) {
-            id = gpu_->upload(*mesh, false);
+            id = gpu_->upload(**mesh, false);
         } else {
             Log::warning("mesh '" + name +
                          "' is neither a primitive (box, plane, cylinder, cone, "
                          "sphere, capsule) nor a readable OBJ file (" +
-                         error + "); drawn as a magenta box");
+                         mesh.error() + "); drawn as a magenta box");
             id = gpu_->missingMesh;
         }
     }
@@ -360,13 +359,12 @@ int Renderer::meshId(const std::string& name) {
 int Renderer::textureId(const std::string& path) {
     if (path.empty()) return kWhiteTexture;
     if (auto it = gpu_->textureIds.find(path); it != gpu_->textureIds.end()) return it->second;
-    std::string error;
-    Asset<Texture> texture = world_.assets().load<Texture>(path, &error);
+    Result<Asset<Texture>> texture = world_.assets().load<Texture>(path);
     int id = kMissingTexture;
     if (texture)
-        id = gpu_->upload(*texture, false);
+        id = gpu_->upload(**texture, false);
     else
-        Log::warning("texture: " + error + "; drawn in magenta");
+        Log::warning("texture: " + texture.error() + "; drawn in magenta");
     gpu_->textureIds.emplace(path, id);
     return id;
 }
@@ -588,9 +586,8 @@ Texture Renderer::readFrame() const {
 }
 
 bool Renderer::screenshot(const std::filesystem::path& file) const {
-    std::string error;
-    if (!writePng(file, readFrame(), error)) {
-        Log::error("screenshot " + file.string() + ": " + error);
+    if (Result<void> written = writePng(file, readFrame()); !written) {
+        Log::error("screenshot " + file.string() + ": " + written.error());
         return false;
     }
     Log::info("screenshot written to " + file.string());

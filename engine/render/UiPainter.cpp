@@ -69,13 +69,12 @@ UiPainter::~UiPainter() = default;
 GLuint UiPainter::spriteTexture(const std::filesystem::path& file) {
     auto it = sprites_.find(file.string());
     if (it == sprites_.end()) {
-        std::string error;
         gl::TextureName name;
-        if (std::optional<Texture> image = readImage(file, error))
+        if (Result<Texture> image = readImage(file))
             name =
                 gl::uploadTexture(image->width, image->height, image->pixels.data(), false, false);
         else
-            Log::warning("sprite " + file.string() + ": " + error + "; drawn in magenta");
+            Log::warning("sprite " + file.string() + ": " + image.error() + "; drawn in magenta");
         it = sprites_.emplace(file.string(), std::move(name)).first;
     }
     return it->second.get() ? it->second.get() : magenta_.get();

@@ -315,9 +315,11 @@ struct FieldCodec<Asset<T>> {
             r.fail("expected an asset path, got " + jsonKindName(j));
             return;
         }
-        std::string error;
-        out = r.assets().load<T>(j.get<std::string>(), &error);
-        if (!out) r.fail(error);
+        Result<Asset<T>> asset = r.assets().load<T>(j.get<std::string>());
+        if (asset)
+            out = std::move(*asset);
+        else
+            r.fail(asset.error());
     }
 };
 

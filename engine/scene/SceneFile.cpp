@@ -243,12 +243,12 @@ SceneObject* SceneBuilder::buildInstance(const nlohmann::json& j, Transform* par
              " deep (does a template include itself?)");
         return nullptr;
     }
-    std::string loadError;
-    Asset<Template> tmpl = world_.assets().load<Template>(j["template"].get<std::string>(), &loadError);
-    if (!tmpl) {
-        fail("field template: " + loadError);
+    Result<Asset<Template>> loaded = world_.assets().load<Template>(j["template"].get<std::string>());
+    if (!loaded) {
+        fail("field template: " + loaded.error());
         return nullptr;
     }
+    const Asset<Template> tmpl = std::move(*loaded);
     std::string id;
     if (!readId(j, id)) return nullptr;
     const std::string innerPrefix =
@@ -350,18 +350,12 @@ std::shared_ptr<nlohmann::json> readJsonFile(const std::filesystem::path& file, 
 }
 
 void registerTemplateLoader(Assets& assets) {
-    assets.setLoader<Template>([](const std::filesystem::path& file, std::string& error)
-                                   -> std::shared_ptr<const Template> {
+    assets.setLoader<Template>([](const std::filesystem::path& file)
+                                   -> Result<std::shared_ptr<const Template>> {
         std::string parseError;
         auto object = readJsonFile(file, parseError);
-        if (!object) {
-            error = parseError;
-            return nullptr;
-        }
-        if (!object->is_object()) {
-            error = "must hold one object";
-            return nullptr;
-        }
+        if (!object) return fail(parseError);
+        if (!object->is_object()) return fail("must hold one object");
         const std::string label = (file.parent_path().filename() / file.filename()).string();
         return std::make_shared<Template>(label, std::move(object));
     });

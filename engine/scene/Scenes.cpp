@@ -97,14 +97,10 @@ void Scenes::addSceneFolder(std::filesystem::path folder) {
     sceneFolders_.push_back(std::move(folder));
 }
 
-std::optional<std::filesystem::path> Scenes::sceneFile(const std::string& name,
-                                                       std::string& why) const {
-    if (!validSceneName(name)) {
-        why = "not a scene name";
-        return std::nullopt;
-    }
-    auto file = world_.assets().resolve("scenes/" + name + ".json", &why);
-    if (!file) return std::nullopt;
+Result<std::filesystem::path> Scenes::sceneFile(const std::string& name) const {
+    if (!validSceneName(name)) return fail("not a scene name");
+    Result<std::filesystem::path> file = world_.assets().resolve("scenes/" + name + ".json");
+    if (!file) return file;
     std::error_code ec;
     if (std::filesystem::is_regular_file(*file, ec)) return file;
     std::string searched = (world_.assets().root() / "scenes").string();
@@ -113,8 +109,7 @@ std::optional<std::filesystem::path> Scenes::sceneFile(const std::string& name,
         if (std::filesystem::is_regular_file(extra, ec)) return extra;
         searched += ", " + folder.string();
     }
-    why = "no such scene in " + searched;
-    return std::nullopt;
+    return fail("no such scene in " + searched);
 }
 
 void Scenes::load(std::string_view name) {
@@ -129,13 +124,13 @@ std::shared_ptr<SceneLoad> Scenes::loadAsync(std::string_view name) {
     Pending& p = *pending_;
     p.op = std::make_shared<SceneLoad>();
     p.op->name_ = p.name;
-    std::string why;
-    if (auto file = sceneFile(p.name, why)) {
+    Result<std::filesystem::path> file = sceneFile(p.name);
+    if (file) {
         // Reading and parsing go to another thread; building stays on the main thread.
         p.parsing = std::async(std::launch::async, parseScene, *file, p.label);
         return p.op;
     }
-    p.op->error_ = p.label + ": " + why;
+    p.op->error_ = p.label + ": " + file.error();
     return p.op;
 }
 
@@ -153,14 +148,14 @@ bool Scenes::loadNow(std::string_view name) {
     return true;
 }
 
-std::string Scenes::check(std::string_view name) {
+Result<void> Scenes::check(std::string_view name) {
     Pending p;
     p.name = std::string(name);
     p.label = "scene " + p.name + ".json";
     std::string error;
-    if (!prepare(p, error)) return error;
+    if (!prepare(p, error)) return fail(error);
     p.builder->discard();
-    return {};
+    return ok();
 }
 
 // Reads (or collects the background parse of) the file and builds what is left of it.
@@ -170,10 +165,9 @@ bool Scenes::prepare(Pending& p, std::string& error, size_t maxObjects) {
         if (p.parsing.valid()) {
             parsed = p.parsing.get();
         } else {
-            std::string why;
-            auto file = sceneFile(p.name, why);
+            Result<std::filesystem::path> file = sceneFile(p.name);
             if (!file) {
-                error = p.label + ": " + why;
+                error = p.label + ": " + file.error();
                 return false;
             }
             parsed = parseScene(*file, p.label);

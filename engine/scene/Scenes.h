@@ -20,6 +20,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Result.h"
+
 namespace samerti {
 
 class World;
@@ -68,9 +70,9 @@ public:
     // A top-level section of the active scene's file other than "objects" (nullptr if absent).
     [[nodiscard]] const nlohmann::json* section(std::string_view name) const;
 
-    // Reads and builds `name` without running anything, then throws it away: "" if the scene is
-    // sound, otherwise the message a load would log. For the scene checker.
-    [[nodiscard]] std::string check(std::string_view name);
+    // Reads and builds `name` without running anything, then throws it away; a failure carries
+    // the message a load would log. For the scene checker.
+    [[nodiscard]] Result<void> check(std::string_view name);
 
     // Top-level sections a scene file may carry besides "objects", with a check of their
     // content ("" when fine). Services register theirs at start-up.
@@ -82,8 +84,8 @@ public:
 
 private:
     struct Pending;
-    [[nodiscard]] std::optional<std::filesystem::path> sceneFile(const std::string& name,
-                                                                 std::string& why) const;
+    // The file of the scene `name`: the asset folder's scenes/ first, then the added folders.
+    [[nodiscard]] Result<std::filesystem::path> sceneFile(const std::string& name) const;
     bool prepare(Pending& pending, std::string& error, size_t maxObjects = SIZE_MAX);
     void activate(Pending& pending);
 

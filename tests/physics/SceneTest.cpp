@@ -98,10 +98,9 @@ TEST_F(PhysicsSceneTest, SceneBuildsCollidersBodiesAndMasks) {
 }
 
 TEST_F(PhysicsSceneTest, ObjFilesAreMirroredOnXWithFacesStillFacingOut) {
-    std::string error;
     // A face whose normal in the file is +X.
-    auto mesh = parseObjTriangles("v 0.5 0 0\nv 0.5 1 0\nv 0.5 0 1\nf 1 2 3\n", error);
-    ASSERT_TRUE(mesh) << error;
+    auto mesh = parseObjTriangles("v 0.5 0 0\nv 0.5 1 0\nv 0.5 0 1\nf 1 2 3\n");
+    ASSERT_TRUE(mesh) << mesh.error();
     EXPECT_EQ(mesh->vertices[0], (Vec3{-0.5f, 0, 0}));
     const Vec3 a = mesh->vertices[mesh->indices[0]], b = mesh->vertices[mesh->indices[1]],
                c = mesh->vertices[mesh->indices[2]];

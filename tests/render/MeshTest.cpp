@@ -72,7 +72,6 @@ TEST(Primitives, HaveTheirDocumentedSizesAndOutwardNormals) {
 }
 
 TEST(ObjFiles, EachPolygonCornerBecomesAVertexWithItsAttributes) {
-    std::string error;
     // A floor quad facing up with its normal in the file, and a wall triangle on one of its
     // edges without one: a vertex shared between them would take one face's normal for both.
     const auto mesh = parseObjMesh(R"(v 0 0 0
@@ -85,9 +84,8 @@ vt 1 1
 vn 0 2 0
 f 1/1/1 2/1/1 3/2/1 4/2/1
 f 1 4 5
-)",
-                                   error);
-    ASSERT_TRUE(mesh) << error;
+)");
+    ASSERT_TRUE(mesh) << mesh.error();
     ASSERT_EQ(mesh->vertices.size(), 7u);
     EXPECT_EQ(mesh->indices, (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2, 4, 6, 5}));
     EXPECT_EQ(mesh->vertices[3].position, (Vec3{-1, 0, 0}));
@@ -126,15 +124,16 @@ TEST(PngFiles, WrittenPicturesReadBackTheSame) {
     const test::TempFolder folder;
     const auto file = folder / "roundtrip.png";
     const Texture t{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 9, 9, 9, 0}};
-    std::string error;
-    ASSERT_TRUE(writePng(file, t, error)) << error;
-    const std::optional<Texture> back = readImage(file, error);
-    ASSERT_TRUE(back) << error;
+    const Result<void> written = writePng(file, t);
+    ASSERT_TRUE(written) << written.error();
+    const Result<Texture> back = readImage(file);
+    ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back->pixels, t.pixels);
     EXPECT_EQ(back->pixel(0, 1), (std::array<std::uint8_t, 4>{0, 0, 255, 128}));
     std::filesystem::remove(file);
-    EXPECT_FALSE(readImage(file, error));
-    EXPECT_EQ(error, "cannot be opened");
+    const Result<Texture> gone = readImage(file);
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(gone.error(), "cannot be opened");
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ TEST_F(WorldPictures, MissingMeshAndTextureShowMagentaAndAreNamedOnce) {
 TEST_F(WorldPictures, TextureFromAPngFile) {
     std::filesystem::create_directories(assetDir / "textures");
     Texture checker{2, 1, {0, 255, 0, 255, 0, 255, 0, 255}};
-    std::string error;
-    ASSERT_TRUE(writePng(assetDir / "textures/hijau.png", checker, error)) << error;
+    const Result<void> written = writePng(assetDir / "textures/hijau.png", checker);
+    ASSERT_TRUE(written) << written.error();
     camera();
     mesh("Green", {0, 0, 3}, Color::white()).texture = "textures/hijau.png";
     EXPECT_TRUE(near(frame().pixel(kCx, kCy), Color::green()));
@@ -201,9 +201,8 @@ TEST_F(SceneRender, ScreenshotWritesThePngOfTheFrameJustDrawn) {
     world->runFrame(1.0f / 60);
     const auto file = assetDir / "layar.png";
     ASSERT_TRUE(renderer->screenshot(file));
-    std::string error;
-    const std::optional<Texture> read = readImage(file, error);
-    ASSERT_TRUE(read) << error;
+    const Result<Texture> read = readImage(file);
+    ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(read->width, kWidth);
     EXPECT_TRUE(near(read->pixel(kCx, kCy), Color::red()));
     EXPECT_TRUE(near(read->pixel(1, 1), Color::black()));

@@ -94,9 +94,9 @@ TEST_F(SceneFiles, TemplatesBuildWithOverridesAndOwnIds) {
     EXPECT_EQ(key.peer.get(), &d2->get<Everything>());
     EXPECT_TRUE(approximatelyEqual(d1->transform().position(), Vec3{5, 0, 0}));
 
-    Asset<Template> door = world.assets().load<Template>("templates/door.json");
+    Result<Asset<Template>> door = world.assets().load<Template>("templates/door.json");
     ASSERT_TRUE(door);
-    SceneObject* made = world.instantiate(door, {0, 0, 9}, Quat::euler(0, 180, 0));
+    SceneObject* made = world.instantiate(*door, {0, 0, 9}, Quat::euler(0, 180, 0));
     ASSERT_TRUE(made);
     EXPECT_TRUE(approximatelyEqual(made->transform().position(), Vec3{0, 0, 9}));
     EXPECT_EQ(made->get<Everything>().other.get(), &made->transform().find("Handle")->object());
@@ -185,7 +185,9 @@ TEST_P(BadScenes, StopLoadingWithOneMessageAndKeepTheCurrentScene) {
     EXPECT_NE(world.find("Survivor"), nullptr);
     EXPECT_EQ(world.scenes().activeName(), "good");
     EXPECT_EQ(world.objectCount(), 1u);  // nothing half-built is left
-    EXPECT_EQ(world.scenes().check("bad"), lines[0].text);
+    const Result<void> checked = world.scenes().check("bad");
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error(), lines[0].text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -49,11 +49,11 @@ int main(int argc, char** argv) {
     const Log::SinkId quiet = Log::addSink([](LogLevel, std::string_view) {});
     int checked = 0;
     int broken = 0;
-    auto report = [&](const std::string& problem) {
+    auto report = [&](const Result<void>& checkedOne) {
         ++checked;
-        if (problem.empty()) return;
+        if (checkedOne) return;
         ++broken;
-        std::printf("%s\n", problem.c_str());
+        std::printf("%s\n", checkedOne.error().c_str());
     };
 
     // Each file is built in a world with the services of a headless run: they bring the loaders
@@ -84,16 +84,16 @@ int main(int argc, char** argv) {
     for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "templates" : fs::path())) {
         auto world = makeWorld();
         const std::string path = fs::relative(file, assets).generic_string();
-        std::string error;
-        Asset<Template> tmpl = world->assets().load<Template>(path, &error);
+        Result<Asset<Template>> tmpl = world->assets().load<Template>(path);
         if (!tmpl) {
-            report(error);
+            report(tmpl.failure());
             continue;
         }
         LogCapture capture;
-        const bool built = world->instantiate(tmpl, {}, {}) != nullptr;
-        report(built ? "" : (capture.lines().empty() ? "template " + path + " does not build"
-                                                           : capture.lines().front().text));
+        const bool built = world->instantiate(*tmpl, {}, {}) != nullptr;
+        report(built ? ok()
+                     : fail(capture.lines().empty() ? "template " + path + " does not build"
+                                                    : capture.lines().front().text));
     }
     Log::removeSink(quiet);
     std::printf("scenecheck: %d checked, %d with problems\n", checked, broken);
