@@ -8,7 +8,6 @@
 // Requires `enterPlace`, `outPlace` and an active object tagged "Player" with a PlayerController
 // when it is created; the animation and the sounds are optional.
 
-#include <optional>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -17,7 +16,6 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeInfo.h"
 #include "game/enemy/HidePlaceType.h"
 
 namespace samerti {
@@ -53,7 +51,7 @@ public:
     static void reflect(TypeBuilder<HidePlace>& t);
 
 private:
-    [[nodiscard]] std::optional<ConfigProblem> checkConfiguration() const;
+    [[nodiscard]] std::string checkConfiguration() const;
 
     Ref<PlayerController> player;  // of the object tagged "Player", found at creation
 };

@@ -41,12 +41,12 @@ void rumahgaib1::matikanbantuan() {
     if (objbtnbantuan) objbtnbantuan->setActive(false);
 }
 
-std::optional<ConfigProblem> rumahgaib1::checkConfiguration() const {
+std::string rumahgaib1::checkConfiguration() const {
     for (const auto& [field, ref] : {std::pair{"objbox", &objbox},
                                      std::pair{"objtxtpintuterkunci", &objtxtpintuterkunci},
                                      std::pair{"objbtnbantuan", &objbtnbantuan}})
-        if (auto problem = requireSet(field, bool(*ref))) return problem;
-    return std::nullopt;
+        if (std::string problem = requireSet(field, bool(*ref)); !problem.empty()) return problem;
+    return "";
 }
 
 void rumahgaib1::reflect(TypeBuilder<rumahgaib1>& t) {
@@ -55,7 +55,7 @@ void rumahgaib1::reflect(TypeBuilder<rumahgaib1>& t) {
         .field("objtxtpemberitahuan", &rumahgaib1::objtxtpemberitahuan)
         .field("objtxtpintuterkunci", &rumahgaib1::objtxtpintuterkunci)
         .field("objbtnbantuan", &rumahgaib1::objbtnbantuan)
-        .check([](const rumahgaib1& r) { return r.checkConfiguration(); })
+        .check(&rumahgaib1::checkConfiguration)
         .method("hidupkanfoto", &rumahgaib1::hidupkanfoto)
         .method("matikanfoto", &rumahgaib1::matikanfoto)
         .method("hapusfoto", &rumahgaib1::hapusfoto)

@@ -6,12 +6,10 @@
 //
 // Hint objects that have already been destroyed are left alone.
 
-#include <optional>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeInfo.h"
 
 namespace samerti {
 
@@ -47,7 +45,7 @@ public:
     static void reflect(TypeBuilder<rumahgaib1>& t);
 
 private:
-    [[nodiscard]] std::optional<ConfigProblem> checkConfiguration() const;
+    [[nodiscard]] std::string checkConfiguration() const;
 };
 
 }  // namespace samerti

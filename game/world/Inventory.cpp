@@ -114,27 +114,24 @@ void Inventory::matikantxt() {
     if (objtxt) objtxt->setActive(false);
 }
 
-std::optional<ConfigProblem> Inventory::checkConfiguration() const {
-    if (handsPos.empty()) return ConfigProblem{"handsPos", "empty: the level must supply the hand anchors"};
+std::string Inventory::checkConfiguration() const {
+    if (handsPos.empty()) return "field handsPos: empty, the level must supply the hand anchors";
     for (size_t i = 0; i < handsPos.size(); ++i)
-        if (auto problem = requireSet("handsPos[" + std::to_string(i) + "]", bool(handsPos[i])))
-            return problem;
-    if (auto problem = requireSet("database", bool(database))) return problem;
-    if (auto problem = requireSet("DropButton", bool(DropButton))) return problem;
+        if (!handsPos[i]) return requireSet("handsPos[" + std::to_string(i) + "]", false);
+    if (!database) return requireSet("database", false);
+    if (!DropButton) return requireSet("DropButton", false);
     for (size_t i = 0; i < database->Items.size(); ++i) {
         const Database& record = database->Items[i];
         if (record.handPosID < 0 || size_t(record.handPosID) >= handsPos.size())
-            return ConfigProblem{"database",
-                                 "Items[" + std::to_string(i) + "] (" + record.name + ", id " +
-                                     std::to_string(record.id) + ") has handPosID " +
-                                     std::to_string(record.handPosID) + ", outside handsPos (" +
-                                     std::to_string(handsPos.size()) + " anchors)"};
+            return "field database: Items[" + std::to_string(i) + "] (" + record.name + ", id " +
+                   std::to_string(record.id) + ") has handPosID " + std::to_string(record.handPosID) +
+                   ", outside handsPos (" + std::to_string(handsPos.size()) + " anchors)";
     }
     for (const auto& [field, layer] : {std::pair{"itemCameraLayerID", itemCameraLayerID},
                                        std::pair{"itemLayerID", itemLayerID}})
         if (layer < 0 || layer > 31)
-            return ConfigProblem{field, "expected a layer 0 to 31, got " + std::to_string(layer)};
-    return std::nullopt;
+            return "field " + std::string(field) + ": expected a layer 0 to 31, got " + std::to_string(layer);
+    return "";
 }
 
 void Inventory::reflect(TypeBuilder<Inventory>& t) {
@@ -147,7 +144,7 @@ void Inventory::reflect(TypeBuilder<Inventory>& t) {
         .field("itemCameraLayerID", &Inventory::itemCameraLayerID)
         .field("itemLayerID", &Inventory::itemLayerID)
         .field("DropButton", &Inventory::DropButton)
-        .check([](const Inventory& inv) { return inv.checkConfiguration(); })
+        .check(&Inventory::checkConfiguration)
         .method("AddItem", &Inventory::AddItem)
         .method("DropItem", &Inventory::DropItem)
         .method("RemoveItem", &Inventory::RemoveItem)

@@ -11,14 +11,12 @@
 // The first pick-up of the object named "Screwdriver" shows the hint `objtxt` for 15 seconds,
 // once per loading of the scene (cekitem).
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeInfo.h"
 
 namespace samerti {
 
@@ -58,7 +56,7 @@ public:
 
 private:
     // "" when the level supplied what the inventory needs, otherwise what to fix.
-    [[nodiscard]] std::optional<ConfigProblem> checkConfiguration() const;
+    [[nodiscard]] std::string checkConfiguration() const;
     // Index in database->Items of the first record whose id is `id`; -1 when there is none.
     [[nodiscard]] int GetDatabaseID(int id) const;
 

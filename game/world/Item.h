@@ -2,13 +2,11 @@
 // Item: marks a scene object the player can pick up. It has no behaviour of its own: the
 // inventory moves the very object into the hand and lets it fall again. The object needs a Body.
 
-#include <optional>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/TypeInfo.h"
 
 namespace samerti {
 
@@ -24,7 +22,7 @@ public:
     static void reflect(TypeBuilder<Item>& t);
 
 private:
-    [[nodiscard]] std::optional<ConfigProblem> checkConfiguration() const;
+    [[nodiscard]] std::string checkConfiguration() const;
 };
 
 }  // namespace samerti
