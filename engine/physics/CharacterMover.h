@@ -55,9 +55,7 @@ public:
 
     static void reflect(TypeBuilder<CharacterMover>& t);
 
-protected:
-    [[nodiscard]] ShapeKey shapeKey() const override;
-    [[nodiscard]] std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+    [[nodiscard]] ColliderShape shape() const override;
 
 private:
     friend class Physics;
