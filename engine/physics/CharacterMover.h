@@ -49,9 +49,7 @@ public:
     void setHeight(float height);
     [[nodiscard]] float radius() const { return radius_; }
     void setRadius(float radius);
-    // Centre of the capsule relative to the object's origin (local space).
-    [[nodiscard]] Vec3 centre() const { return center; }
-    void setCentre(Vec3 centre) { center = centre; }
+    // The capsule's centre is Collider::center, relative to the object's origin (local space).
 
     static void reflect(TypeBuilder<CharacterMover>& t);
 
