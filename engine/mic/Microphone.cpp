@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/mic/MicBackend.h"
+#include "engine/mic/MicScript.h"
 
 namespace samerti {
 
@@ -33,6 +34,16 @@ Microphone::Microphone(std::string_view backend, std::filesystem::path file)
         backendName_ = "openal";
         devices_ = backend_->devices();
         if (devices_.empty()) failOnce(kNoMicrophone);
+    } else if (backend == "file" && !isWavFile(file)) {
+        Result<std::vector<MicScriptLine>> script = loadMicScript(file);
+        if (script) {
+            std::string name = "room " + file.filename().string();
+            devices_ = {name};
+            backend_ = makeRoomMic(std::move(name), std::move(*script));
+            backendName_ = "file";
+        } else {
+            Log::error("microphone: " + script.error() + "; there is no microphone");
+        }
     } else if (backend == "file") {
         const Result<std::shared_ptr<const AudioClip>> clip = decodeAudioFile(file);
         if (clip) {
@@ -51,6 +62,11 @@ Microphone::Microphone(std::string_view backend, std::filesystem::path file)
 }
 
 Microphone::~Microphone() = default;
+
+const std::vector<std::string>& Microphone::refreshDevices() {
+    if (backend_) devices_ = backend_->devices();
+    return devices_;
+}
 
 std::uint64_t Microphone::start(std::string_view device, bool loop, int lengthSeconds,
                                 int sampleRate) {
@@ -122,6 +138,7 @@ bool Microphone::getData(std::string_view device, std::span<float> out, int offs
 }
 
 void Microphone::beginFrame(float unscaledSeconds) {
+    if (backend_) backend_->advance(unscaledSeconds);
     for (auto& [name, r] : recordings_) {
         if (!r.capture) continue;
         incoming_.clear();

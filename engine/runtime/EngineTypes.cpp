@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Host.h"
 #include "engine/scene/World.h"
+#include "engine/tasks/TaskPool.h"
 #include "engine/ui/Register.h"
 #include "engine/ui/Ui.h"
 
@@ -91,6 +92,9 @@ void addEngineServices(World& world, const HostOptions& options, RenderSurface* 
     // The microphone hears a file when given one; headless runs have none otherwise.
     const char* mic = !options.micFile.empty() ? "file" : options.headless ? "none" : "openal";
     world.addService<Microphone>(mic, options.micFile);
+    // Worker threads (the recogniser's loop). Headless runs meet them at each frame's end, so the
+    // same arguments give the same log.
+    world.addService<TaskPool>(TaskPoolConfig{.threads = 2, .meetAtFrameEnd = options.headless});
 
     Ui& ui = world.addService<Ui>();
     if (Settings* settings = world.tryService<Settings>()) ui.keyBindings().load(SettingsStrings(*settings));

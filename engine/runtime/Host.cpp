@@ -49,7 +49,7 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
         cli.add_option("--frame-dt", o.frameDt, "frame length in seconds (fixed frames)")
             ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--input", o.inputScript, "input script (headless)")->check(CLI::ExistingFile);
-    cli.add_option("--mic", o.micFile, "WAV file played into the microphone")->check(CLI::ExistingFile);
+    cli.add_option("--mic", o.micFile, "WAV file played into the microphone, or a microphone script")->check(CLI::ExistingFile);
     cli.add_option("--data-dir", o.dataDir, "folder for the save file and settings");
     cli.add_option("--asset-dir", o.assetDir, "asset folder")->check(CLI::ExistingDirectory);
     cli.add_option("--log", o.logFile, "also write the log to this file");

@@ -1,9 +1,14 @@
 #include "game/speech/Register.h"
 
 #include "engine/scene/Reflect.h"
+#include "game/speech/VoiceProcessor.h"
+#include "game/speech/VoskSpeechToText.h"
 
 namespace samerti {
 
-void registerSpeechTypes() {}
+void registerSpeechTypes() {
+    Types::add<VoiceProcessor>("VoiceProcessor");
+    Types::add<VoskSpeechToText>("VoskSpeechToText");
+}
 
 }  // namespace samerti
