@@ -42,6 +42,7 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
     host.frameDt = options_.frameDt;
     host.micFile = options_.mic.empty() ? "" : sourcePath(options_.mic).string();
     host.dataDir = dataFolder_.string();
+    if (!options_.assetFolder.empty()) host.assetDir = sourcePath(options_.assetFolder).string();
     host.controls = options_.controls;
     host.screenWidth = options_.screenWidth;
     host.screenHeight = options_.screenHeight;
