@@ -2,6 +2,7 @@
 
 #include "engine/scene/Reflect.h"
 #include "game/speech/VoiceProcessor.h"
+#include "game/speech/VoskResultText.h"
 #include "game/speech/VoskSpeechToText.h"
 
 namespace samerti {
@@ -9,6 +10,7 @@ namespace samerti {
 void registerSpeechTypes() {
     Types::add<VoiceProcessor>("VoiceProcessor");
     Types::add<VoskSpeechToText>("VoskSpeechToText");
+    Types::add<VoskResultText>("VoskResultText");
 }
 
 }  // namespace samerti
