@@ -62,8 +62,9 @@ std::shared_ptr<App> makeHostApp(const HostOptions& options) {
     return std::make_shared<App>(appConfig);
 }
 
-HostServices addHostServices(World& world, const HostOptions& options, std::shared_ptr<App> app,
-                             RenderSurface* surface, std::unique_ptr<AdBackend> adBackend) {
+Result<HostServices> addHostServices(World& world, const HostOptions& options,
+                                     std::shared_ptr<App> app, RenderSurface* surface,
+                                     std::unique_ptr<AdBackend> adBackend) {
     world.addService<RunInfo>(RunInfo{options.headless, options.controls});
     App& appService = world.adoptService(std::move(app));
     world.addService<Settings>(appService.dataFolder() / "settings.json");
@@ -71,12 +72,14 @@ HostServices addHostServices(World& world, const HostOptions& options, std::shar
     // A window reports its own size each frame; a headless run has the screen it was given.
     if (!surface) input.setScreenSize(options.screenWidth, options.screenHeight);
     VirtualInput& virtualInput = world.addService<VirtualInput>();
-    addEngineServices(world, options, surface, std::move(adBackend));
-    return {appService, input, virtualInput};
+    if (Result<void> engine = addEngineServices(world, options, surface, std::move(adBackend));
+        !engine)
+        return engine.failure();
+    return HostServices{appService, input, virtualInput};
 }
 
-void addEngineServices(World& world, const HostOptions& options, RenderSurface* surface,
-                       std::unique_ptr<AdBackend> adBackend) {
+Result<void> addEngineServices(World& world, const HostOptions& options, RenderSurface* surface,
+                               std::unique_ptr<AdBackend> adBackend) {
     Physics& physics = world.addService<Physics>();
     world.addService<Animation>();
     // The walkable surface is built from the static level geometry the physics world holds; its
@@ -108,7 +111,10 @@ void addEngineServices(World& world, const HostOptions& options, RenderSurface* 
     else
         world.addService<AdService>(ads);
 
-    if (surface) world.addService<Renderer>(*surface);
+    if (surface)
+        if (Result<Renderer*> renderer = Renderer::addTo(world, *surface); !renderer)
+            return renderer.failure();
+    return ok();
 }
 
 void runHostFrame(World& world, InputScriptPlayer* script, float dt, double scriptStart) {

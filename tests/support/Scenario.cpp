@@ -55,7 +55,7 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
     registerGameTypes();
     auto scripted = std::make_unique<ScriptedAdBackend>();
     ads_ = scripted.get();
-    addHostServices(*world_, host, app, nullptr, std::move(scripted));
+    (void)addHostServices(*world_, host, app, nullptr, std::move(scripted));  // headless: cannot fail
 
     if (!options_.inputFile.empty()) {
         InputScriptResult loaded = InputScript::load(sourcePath(options_.inputFile));

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     headless.headless = true;
     auto makeWorld = [&] {
         auto world = std::make_unique<World>(WorldConfig{.assetFolder = assets});
-        addEngineServices(*world, headless, nullptr);
+        (void)addEngineServices(*world, headless, nullptr);  // headless: cannot fail
         return world;
     };
 
