@@ -163,6 +163,42 @@ TEST(Practice, OnlyTheFirstPhraseIsTimedAndItsCountdownFailsTheRunWhichCanBeRepe
     EXPECT_TRUE(p.driver.isReading());
 }
 
+TEST(Practice, CompletedByRecitingTheThreePhrasesIntoTheMicrophone) {
+    const TempFolder dir;
+    std::string script;
+    for (int i = 0; i < 3; ++i)
+        script += std::to_string(2 + 11 * i) + " " +
+                  synthesise(dir, "bacaan" + std::to_string(i), kSpoken[i]).string() + "\n";
+    Practice p(dir, script);
+    p.start();
+    for (int phrase = 0; phrase < 3; ++phrase) {
+        ASSERT_TRUE(p.s.until([&] { return p.screen.nomor == phrase + 1; }, 11))
+            << "phrase " << phrase << " not heard; the recogniser heard: " << p.text("Terdengar");
+        EXPECT_NE(p.text("Terdengar").find(p.screen.hasiltext[phrase]), std::string::npos);
+        EXPECT_TRUE(p.shown("Berhasil"));
+        EXPECT_EQ(p.text("Hasil"), p.screen.bacaan[phrase]);
+    }
+    EXPECT_TRUE(p.s.until([&] { return p.shown("Bisa"); }, 3.5f));
+    EXPECT_FALSE(p.shown("Gagal"));
+    EXPECT_FALSE(p.driver.isReading());
+}
+
+TEST(Practice, AWrongPhraseIsNotAcceptedAndListeningGoesOn) {
+    const TempFolder dir;
+    Practice p(dir, "2 " + synthesise(dir, "salah", kSpoken[1]).string() + "\n9 " +
+                        synthesise(dir, "benar", kSpoken[0]).string() + "\n");
+    p.start();
+    ASSERT_TRUE(p.s.until([&] { return !p.text("Terdengar").empty(); }, 7)) << "nothing was heard";
+    EXPECT_NE(p.text("Terdengar").find("bismillahir rahmanir rahim"), std::string::npos)
+        << p.text("Terdengar");
+    EXPECT_EQ(p.screen.nomor, 0);
+    EXPECT_EQ(p.text("Hasil"), "");
+    EXPECT_FALSE(p.shown("Berhasil"));
+    EXPECT_TRUE(p.driver.isReading());
+    EXPECT_EQ(p.text("Sekarang"), "Ucapkan");
+    EXPECT_TRUE(p.s.until([&] { return p.screen.nomor == 1; }, 8)) << p.text("Terdengar");
+}
+
 TEST(Practice, ThePromptSaysWhyNothingCanListen) {
     const TempFolder dir;
     {
