@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -43,14 +44,22 @@ void levelFrame(benchmark::State& state, ControlScheme controls) {
         Scenario s({.scene = "tests/scenes/spine.json", .controls = controls});
         s.seconds(3.5f);  // past the lives screen: the player is free
         s.play(walkingScript(controls));
+        Transform& player = s.findWithTag("Player").transform();
         int frame = 0;
+        double walked = 0;  // metres, to show she walks
+        Vec3 last = player.position();
         for (auto _ : state) {
             s.frame();
+            const Vec3 now = player.position();
+            walked += std::hypot(now.x - last.x, now.z - last.z);
+            last = now;
             if (++frame % 240 == 0) {  // a new lap from the middle of the floor
                 s.play(walkingScript(controls));
-                s.findWithTag("Player").transform().setPosition({0, 1.05f, 0});
+                player.setPosition({0, 1.05f, 0});
+                last = player.position();
             }
         }
+        state.counters["walked m/s"] = walked / (double(frame) * (1.0 / 60));
     }
     Log::removeSink(quiet);
 }

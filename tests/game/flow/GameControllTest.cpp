@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/anim/ClipPlayer.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
 #include "game/ads/ads.h"
+#include "game/enemy/HidePlace.h"
 #include "game/flow/GameControll.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/Scenario.h"
@@ -33,7 +35,7 @@ struct Level {
     GameControll& gc() const { return s.get<GameControll>("GameControll"); }
     PlayerController& player() const { return s.get<PlayerController>("Player"); }
     bool active(std::string_view name) const { return s.find(name).activeSelf(); }
-    std::string livesText() const { return s.get<UiText>("Jumlah").text; }
+    std::string livesText() const { return s.get<UiText>("JumlahNyawa").text; }
     float timeScale() const { return s.world().time().timeScale(); }
     void released() { s.seconds(3.2f); }
 
@@ -59,8 +61,8 @@ TEST(GameControll, TheLevelStartsBehindTheLivesScreenAndReleasesThePlayerAfterTh
     EXPECT_FALSE(level.player().lockedMovement);
     EXPECT_FALSE(level.player().clampByY);
     EXPECT_EQ(level.player().clampXaxis, (Vec2{-90, 90}));
-    EXPECT_TRUE(level.s.get<ClipPlayer>("LayarGelap").isPlaying("FadeOut"));
-    EXPECT_TRUE(level.s.get<ClipPlayer>("Kamera").isPlaying("CameraIdle"));
+    EXPECT_TRUE(level.s.get<ClipPlayer>("LayarGelap").isPlaying("Terang"));
+    EXPECT_TRUE(level.s.get<ClipPlayer>("Kamera").isPlaying("KameraDiam"));
 }
 
 // The pause button twice, by every way a player has of pressing it, restores exactly the state
@@ -94,32 +96,51 @@ TEST(GameControll, PausingTwiceRestoresThePreviousState) {
     }
 }
 
-// A catch in the open waits 3 s, one in a hiding place 4 s; then the darkening clip (1.5 s), one
-// life less on the lives screen, and 3 s later the player is released again.
+// A catch in the open waits 3 s, one pulled out of a hiding place 4 s (the player's stages of a
+// catch, or the clip event ScreenFade); then the darkening clip (1 s), one life less on the
+// lives screen, and 3 s later the player is released again where she stands.
 TEST(GameControll, ACatchCostsALifeAfterTheKillSequence) {
     struct Case {
-        int fadeState;
+        const char* name;
+        std::function<void(Level&)> catchHer;
         float killTime;
     };
-    for (const Case c : {Case{2, 3}, Case{3, 4}}) {
-        SCOPED_TRACE(c.killTime);
+    const Case cases[] = {
+        {"in the open", [](Level& l) {
+             l.player().CatchPlayer(1, "");
+             l.player().CatchPlayer(2, "");
+         }, 3},
+        {"in a bed", [](Level& l) {
+             l.player().Hide(1);
+             l.player().CatchPlayer(1, "");
+             l.player().CatchPlayer(3, "KameraRanjang");
+         }, 4},
+        {"clip event in the open", [](Level& l) { l.gc().ScreenFade(2); }, 3},
+        {"clip event in a hiding place", [](Level& l) { l.gc().ScreenFade(3); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Level level;
         level.released();
-        level.player().locked = true;  // as the catch leaves her
-        level.gc().ScreenFade(c.fadeState);
+        const Vec3 where = level.s.find("Player").transform().position();
+        c.catchHer(level);
         level.s.seconds(c.killTime - 0.1f);
-        EXPECT_FALSE(level.s.get<ClipPlayer>("LayarGelap").isPlaying("FadeIn"));
+        EXPECT_FALSE(level.s.get<ClipPlayer>("LayarGelap").isPlaying("Gelap"));
         level.s.seconds(0.2f);
-        EXPECT_TRUE(level.s.get<ClipPlayer>("LayarGelap").isPlaying("FadeIn"));
+        EXPECT_TRUE(level.s.get<ClipPlayer>("LayarGelap").isPlaying("Gelap"));
         EXPECT_EQ(level.gc().lifeCount, 3);
-        level.s.seconds(1.5f);
+        level.s.seconds(1.1f);
         EXPECT_EQ(level.gc().lifeCount, 2);
         EXPECT_TRUE(level.active("LayarNyawa"));
         EXPECT_EQ(level.livesText(), "2");
-        EXPECT_TRUE(level.player().locked);
         level.s.seconds(3.1f);
         EXPECT_FALSE(level.active("LayarNyawa"));
         EXPECT_FALSE(level.player().locked);
+        EXPECT_FALSE(level.player().hidePlace);
+        EXPECT_FALSE(level.player().clampByY);
+        const Vec3 now = level.s.find("Player").transform().position();
+        EXPECT_NEAR(now.x, where.x, 0.05f);
+        EXPECT_NEAR(now.z, where.z, 0.05f);
         EXPECT_FALSE(level.s.logged("Game Over"));
     }
 }
@@ -164,20 +185,26 @@ TEST(GameControll, APauseHoldsTheKillSequenceAndTheLivesScreen) {
     level.s.play("0 tap Pause\n");
     level.s.seconds(20);
     EXPECT_EQ(level.gc().lifeCount, 3);
-    EXPECT_FALSE(level.s.get<ClipPlayer>("LayarGelap").isPlaying("FadeIn"));
+    EXPECT_FALSE(level.s.get<ClipPlayer>("LayarGelap").isPlaying("Gelap"));
     level.s.play("0 tap Pause\n");
     level.s.seconds(2.7f);
     EXPECT_EQ(level.gc().lifeCount, 2);
 }
 
-TEST(GameControll, WinningShowsTheWinPanelInPlaceOfThePlayer) {
+// Walking backwards into the volume "menang" wins: the win panel and its camera in place of the
+// player, whose object is switched off; its "next" button leaves for the location screen.
+TEST(GameControll, WalkingIntoTheWinVolumeWins) {
     Level level;
     level.released();
-    level.gc().GameWin();
-    EXPECT_TRUE(level.active("PanelMenang"));
+    level.s.play("0 key down S\n");
+    ASSERT_TRUE(level.s.until([&] { return level.active("PanelMenang"); }, 8));
     EXPECT_FALSE(level.active("PanelKontrol"));
     EXPECT_FALSE(level.active("Player"));
     EXPECT_TRUE(level.active("KameraMenang"));
+    level.s.play("0 key up S\n0.1 mouse to 640 400\n0.1 mouse down 0\n0.15 mouse up 0\n");
+    level.s.seconds(0.5f);
+    EXPECT_EQ(level.s.world().scenes().activeName(), "pilihlokasi");
+    EXPECT_EQ(level.s.settings().getString("rumah"), "1");
 }
 
 // Each exit shows the interstitial, freezes the game under it and leaves once it is closed.
@@ -333,8 +360,8 @@ TEST(GameControll, ALevelWithoutWhatTheControllerNeedsIsRefused) {
         {R"("player": "@player", "inventory")", R"("inventory")", "field player: not set"},
         {R"("pausePanel": "@pause", )", "", "field pausePanel: not set"},
         {R"("objiklan": "@iklan")", R"("objiklan": null)", "field objiklan: not set"},
-        {R"("fadeInAnimName": "FadeIn")", R"("fadeInAnimName": "FadeInn")",
-         "field fadeScreen: has no clip named 'FadeInn'"},
+        {R"("fadeInAnimName": "Gelap")", R"("fadeInAnimName": "Gelapp")",
+         "field fadeScreen: has no clip named 'Gelapp'"},
         {R"({"type": "UiText", "text": "3", "fontSize": 96, "alignment": "middleCenter"})",
          R"({"type": "UiImage"})", "field lifesCountScreen: its first child needs a UiText"},
     };
