@@ -222,6 +222,10 @@ World::World(WorldConfig config)
 }
 
 World::~World() {
+    // A scene still being built in the background goes before anything else: its staged objects
+    // belong to no scene yet, and no hook of theirs has run. A fresh Scenes serves whatever the
+    // objects' last hooks ask of it.
+    scenes_ = std::make_unique<Scenes>(*this);
     // Objects go first, with their hooks, while the services they talk to still exist. The
     // roots are listed first: destroyTree may compact objects_ while we walk.
     std::vector<Ref<SceneObject>> roots;

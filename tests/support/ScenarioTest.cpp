@@ -9,8 +9,11 @@
 namespace samerti::test {
 namespace {
 
+// The demo room, a scene of its own asset folder.
+const char* const kDemoAssets = "tests/fixtures/demo-assets";
+
 TEST(Scenario, StepsASceneOfTheAssetsInFixedFrames) {
-    Scenario s({.scene = "demo", .frameDt = 0.02f});
+    Scenario s({.scene = "demo", .assetFolder = kDemoAssets, .frameDt = 0.02f});
     EXPECT_TRUE(s.logged("scene demo loaded"));
     s.seconds(2);
     EXPECT_EQ(s.world().time().frameCount(), 100);
@@ -47,7 +50,7 @@ TEST(Scenario, ScriptedFingersAndClicksReachTheButtonsOfASceneFile) {
 TEST(Scenario, SettingsLiveInATemporaryDataFolderSetBeforeTheSceneLoads) {
     std::filesystem::path folder;
     {
-        Scenario s({.scene = "demo",
+        Scenario s({.scene = "demo", .assetFolder = kDemoAssets,
                     .beforeLoad = [](Scenario& s) { s.settings().setFloat("Volume", 0.25f); }});
         folder = s.dataFolder();
         EXPECT_FLOAT_EQ(s.settings().getFloat("Volume", 1), 0.25f);
@@ -66,7 +69,9 @@ TEST(Scenario, WhatCannotStartSaysWhy) {
         return "";
     };
     EXPECT_NE(message({.scene = "tests/scenes/tidakada.json"}).find("no such scene"), std::string::npos);
-    EXPECT_NE(message({.scene = "demo", .input = "0 tap Pause\n1 key down Spce\n"}).find(":2: unknown key"),
+    EXPECT_NE(message({.scene = "demo", .assetFolder = kDemoAssets,
+                       .input = "0 tap Pause\n1 key down Spce\n"})
+                  .find(":2: unknown key"),
               std::string::npos);
 }
 
