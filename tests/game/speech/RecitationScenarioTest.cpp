@@ -21,7 +21,11 @@ struct Played {
 Played play(const std::string& micScript, const std::filesystem::path& data) {
     Played played;
     std::filesystem::remove_all(data);  // each run unpacks the model afresh
-    Scenario s({.scene = "tests/scenes/bacaan.json", .mic = micScript, .dataFolder = data});
+    ScenarioOptions options;
+    options.scene = "tests/scenes/bacaan.json";
+    options.mic = micScript;
+    options.dataFolder = data;
+    Scenario s(options);
     auto& stt = s.get<VoskSpeechToText>("VoskSpeechToText");
     auto& shown = s.get<VoskResultText>("VoskResultText");
     stt.OnTranscriptionResult.subscribe([&](const std::string&) { played.texts.push_back(shown.text()); });
@@ -31,7 +35,14 @@ Played play(const std::string& micScript, const std::filesystem::path& data) {
     stt.berhentibaca();
     s.seconds(0.5f);
     EXPECT_EQ(s.get<UiText>("Hasil").text, played.texts.empty() ? "" : played.texts.back());
-    for (const auto& line : s.log()) played.log.push_back("[" + std::to_string(line.frame) + "] " + line.text);
+    for (const auto& line : s.log()) {
+        // Appended piece by piece: GCC 12 warns falsely about chains of string additions.
+        std::string stamped = "[";
+        stamped += std::to_string(line.frame);
+        stamped += "] ";
+        stamped += line.text;
+        played.log.push_back(std::move(stamped));
+    }
     return played;
 }
 
