@@ -49,13 +49,12 @@ Played play(const std::string& micScript, const std::filesystem::path& data) {
 TEST(RecitationScenario, RecitedPhrasesReachTheResultTextAndTheRunRepeats) {
     const TempFolder dir;
     const auto qul = synthesise(dir, "qul", "qul huwallahu ahad");
-    const auto malik = synthesise(dir, "akbar", "allahu akbar");
+    const auto akbar = synthesise(dir, "akbar", "allahu akbar");
     ASSERT_FALSE(qul.empty());
-    ASSERT_FALSE(malik.empty());
-    // The first phrase is said while start-up is still going on, before anything records: it is
-    // lost, as it would be with a real microphone. The next two are heard.
-    const auto script = dir.write("bacaan.txt", "3 " + qul.string() +
-                                                    "\n7.5 " + malik.string() + "\n");
+    ASSERT_FALSE(akbar.empty());
+    // The reading is asked for in the first frame and starts when start-up ends (about 1 s in);
+    // two phrases follow, each heard whole.
+    const auto script = dir.write("bacaan.txt", "3 " + qul.string() + "\n7.5 " + akbar.string() + "\n");
     const Played first = play(script.string(), dir / "data");
     ASSERT_EQ(first.texts.size(), 2u) << ::testing::PrintToString(first.log);
     EXPECT_EQ(first.texts[0].rfind("qul huwallahu ahad", 0), 0u) << first.texts[0];
