@@ -7,6 +7,8 @@
 
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsSection.h"
+#include "engine/scene/SceneSection.h"
 #include "engine/scene/World.h"
 
 namespace samerti {
@@ -67,23 +69,17 @@ void Physics::physicsStep(float seconds) {
 }
 
 void Physics::sceneLoaded() {
-    const nlohmann::json* section = impl_->world.scenes().section("physics");
-    setGravity({0, -9.81f, 0});
-    for (int a = 0; a < 32; ++a)
-        for (int b = 0; b < 32; ++b) impl_->matrix[a] |= 1u << b;
-    if (!section) {
-        for (Collider* c : impl_->colliders) impl_->rebuild(c->object());
-        return;
+    const PhysicsSection section = activeSection<PhysicsSection>(impl_->world.scenes(), "physics");
+    setGravity(section.gravity);
+    std::fill(std::begin(impl_->matrix), std::end(impl_->matrix), 0xFFFFFFFFu);
+    for (const auto& pair : section.ignoreLayerCollisions) {
+        const int a = pair[0].index;
+        const int b = pair[1].index;
+        impl_->matrix[a] &= ~(1u << b);
+        impl_->matrix[b] &= ~(1u << a);
     }
-    if (auto g = section->find("gravity"); g != section->end())
-        setGravity({(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()});
-    if (auto pairs = section->find("ignoreLayerCollisions"); pairs != section->end())
-        for (const auto& pair : *pairs) {
-            const auto layer = [](const nlohmann::json& j) {
-                return j.is_string() ? Layers::fromName(j.get<std::string>()) : j.get<int>();
-            };
-            setLayersCollide(layer(pair[0]), layer(pair[1]), false);
-        }
+    // Once, under the scene's matrix: re-adding drops pairs the broadphase found under another.
+    for (Collider* c : impl_->colliders) impl_->rebuild(c->object());
 }
 
 // -- Registration, called by the components --

@@ -12,6 +12,7 @@
 #include "engine/render/RenderMesh.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/UiPainter.h"
+#include "engine/scene/SceneSection.h"
 #include "engine/scene/World.h"
 
 namespace samerti {
@@ -350,7 +351,7 @@ void Renderer::add(Light& light) {
 
 void Renderer::remove(Light& light) { std::erase(lights_, &light); }
 
-void Renderer::sceneLoaded() { settings_ = readRenderSettings(world_.scenes().section("render")); }
+void Renderer::sceneLoaded() { settings_ = activeSection<RenderSettings>(world_.scenes(), "render"); }
 
 int Renderer::meshId(const std::string& name) {
     if (auto it = gpu_->meshIds.find(name); it != gpu_->meshIds.end()) return it->second;

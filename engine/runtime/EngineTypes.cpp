@@ -87,9 +87,10 @@ Result<void> addEngineServices(World& world, const HostOptions& options, RenderS
     App* app = world.tryService<App>();
     Navigation& navigation =
         world.addService<Navigation>(app ? app->dataFolder() / "navcache" : std::filesystem::path());
-    navigation.setGeometrySource([&physics](std::vector<Vec3>& vertices, std::vector<int>& indices) {
-        physics.collectStaticGeometry(vertices, indices, LayerMask::defaultRaycast().bits);
-    });
+    navigation.setGeometrySource(
+        [&physics](std::vector<Vec3>& vertices, std::vector<int>& indices, LayerMask layers) {
+            physics.collectStaticGeometry(vertices, indices, layers.bits);
+        });
     world.addService<Audio>(options.headless ? "silent" : "openal");
     // The microphone hears a file when given one; headless runs have none otherwise.
     const char* mic = !options.micFile.empty() ? "file" : options.headless ? "none" : "openal";

@@ -4,6 +4,7 @@
 #include "game/speech/VoiceProcessor.h"
 #include "game/speech/VoskResultText.h"
 #include "game/speech/VoskSpeechToText.h"
+#include "game/speech/scrpengujian.h"
 
 namespace samerti {
 
@@ -11,6 +12,7 @@ void registerSpeechTypes() {
     Types::add<VoiceProcessor>("VoiceProcessor");
     Types::add<VoskSpeechToText>("VoskSpeechToText");
     Types::add<VoskResultText>("VoskResultText");
+    Types::add<scrpengujian>("scrpengujian");
 }
 
 }  // namespace samerti

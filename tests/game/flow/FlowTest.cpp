@@ -10,13 +10,12 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/ui/Ui.h"
 #include "engine/ui/UiImage.h"
-#include "engine/ui/UiRect.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/SceneLoader.h"
 #include "game/flow/scrkontrolbg.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/UiClick.h"
 
 namespace samerti::test {
 namespace {
@@ -25,15 +24,6 @@ namespace {
 void addFlowScenes(Scenario& s) { s.world().scenes().addSceneFolder(sourcePath("tests/scenes/flow")); }
 
 std::string activeScene(const Scenario& s) { return s.world().scenes().activeName(); }
-
-// A left click in the middle of the UI object `name`, as the player's mouse makes it.
-void click(Scenario& s, const std::string& name) {
-    const Vec2 at = s.world().service<Ui>().screenRect(s.get<UiRect>(name)).center();
-    const std::string x = std::to_string(int(at.x));
-    const std::string y = std::to_string(int(at.y));
-    s.play("0 mouse to " + x + " " + y + "\n0 mouse down 0\n0.05 mouse up 0\n");
-    s.seconds(0.1f);
-}
 
 void writeSaveFile(Scenario& s) { std::ofstream(s.app().dataFolder() / "save.xml") << "<gen><lifes>3</lifes></gen>\n"; }
 
