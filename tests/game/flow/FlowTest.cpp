@@ -79,6 +79,7 @@ TEST(LoadingScreen, ShowsTheForestPictureOnlyWhenTheForestIsComing) {
 TEST(LoadingScreen, ARoomThatNamesNoSceneOpensTheMainMenu) {
     for (std::optional<std::string> room : {std::optional<std::string>("tidakada"),
                                             std::optional<std::string>("../MainMenu"),
+                                            std::optional<std::string>("LoadScene"),
                                             std::optional<std::string>()}) {
         Scenario s({.scene = "LoadScene", .beforeLoad = [room](Scenario& s) {
                         if (room) s.settings().setString("room", *room);
