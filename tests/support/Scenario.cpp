@@ -35,7 +35,18 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         const std::lock_guard lock(logMutex_);
         log_.push_back({frame, level, std::string(text)});
     });
+    // A scenario that cannot start leaves nothing behind: no destructor runs after a throw, and
+    // a sink left attached would write into this object once it is gone.
+    try {
+        start();
+    } catch (...) {
+        world_.reset();
+        Log::removeSink(sink_);
+        throw;
+    }
+}
 
+void Scenario::start() {
     HostOptions host;
     host.headless = true;
     host.seed = options_.seed;
