@@ -174,8 +174,9 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     // PocketSphinx trusts its files: each one it will read must be listed in the manifest and
     // match it before any decoder opens it. The English dictionary and language model are read
     // only by a recogniser without grammar, so their hashes wait for the first of those.
-    auto manifest = Manifest::read(folder, error);
+    auto manifest = Manifest::read(folder);
     if (!manifest) {
+        error = manifest.error();
         return nullptr;
     }
     std::vector<fs::path> readByDecoders = {confPath, files.grammarDictionary,
@@ -198,16 +199,15 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
             return nullptr;
         }
     }
-    if (!manifest->verify(folder, true, error)) {
-        return nullptr;
-    }
-    for (const auto& checked :
-         {confPath, files.acousticModel, files.grammarDictionary, files.fillerDictionary}) {
-        if (!manifest->verify(checked, false, error)) {
+    for (const auto& [checked, sizesOnly] :
+         {std::pair{folder, true}, {confPath, false}, {files.acousticModel, false},
+          {files.grammarDictionary, false}, {files.fillerDictionary, false}}) {
+        if (auto verified = manifest->verify(checked, sizesOnly); !verified) {
+            error = verified.error();
             return nullptr;
         }
     }
-    model->manifest_ = std::move(manifest);
+    model->manifest_ = std::move(*manifest);
 
     std::ifstream dict(files.grammarDictionary);
     for (std::string line; std::getline(dict, line);) {
@@ -295,9 +295,11 @@ std::unique_ptr<Decoder> Model::englishDecoder(std::string& error) const {
     {
         std::lock_guard lock(englishCheckMutex_);
         if (!englishChecked_) {
-            if (!manifest_->verify(files_.dictionary, false, error) ||
-                !manifest_->verify(files_.languageModel, false, error)) {
-                return nullptr;
+            for (const auto& file : {files_.dictionary, files_.languageModel}) {
+                if (auto verified = manifest_->verify(file, false); !verified) {
+                    error = verified.error();
+                    return nullptr;
+                }
             }
             englishChecked_ = true;
         }
