@@ -87,6 +87,8 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"topn", {nullptr, nullptr, &dec.topn, 1, 64}},
         {"phone-loop-topn", {nullptr, nullptr, &dec.phoneLoopTopn, 1, 64}},
         {"dither", {nullptr, nullptr, &dec.dither, 0, 4096}},
+        {"cmn-window-ms", {nullptr, nullptr, &dec.cmnWindowMs, 0, 10000}},
+        {"cmn-prior-frames", {nullptr, nullptr, &dec.cmnPriorFrames, 0, 100000}},
         {"max-garbage-phones", {nullptr, nullptr, &dec.maxGarbagePhones, 0, 100}},
         {"onset-db", {nullptr, &ep.onsetDb, nullptr, 0, 60}},
         {"release-db", {nullptr, &ep.releaseDb, nullptr, 0, 60}},
