@@ -12,7 +12,8 @@ packages=(
   libopenal-dev libvorbis-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   fonts-hosny-amiri fonts-dejavu-core
-  espeak-ng sox xvfb xauth libgl1-mesa-dri xdg-utils
+  espeak-ng sox xvfb xauth libgl1-mesa-dri xdg-utils locales
+  npm  # fetches the registry's vosk package, whose libvosk.so one driver test loads
 )
 
 missing=()
@@ -26,4 +27,13 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The save file's tests read it back under a comma-decimal locale (Indonesian writes 1,5).
+if ! locale -a 2>/dev/null | grep -qi '^id_ID\.utf-\?8$'; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo sed -i 's/^# *\(id_ID.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^id_ID.UTF-8 UTF-8' /etc/locale.gen || echo 'id_ID.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
 fi

@@ -21,7 +21,6 @@ namespace {
 
 // A looping clip moving and turning a child through four keys, with a footstep-like event.
 Asset<Clip> swingClip() {
-    std::string error;
     auto clip = Clip::fromJson(nlohmann::json::parse(R"({"length": 2, "loop": true,
         "tracks": [
           {"path": "Daun", "property": "localPosition",
@@ -29,8 +28,8 @@ Asset<Clip> swingClip() {
           {"path": "Daun", "property": "localRotation",
            "keys": [[0, [0, 0, 0]], [0.5, [0, 45, 0]], [1.5, [0, -45, 0]], [2, [0, 0, 0]]]}],
         "events": [{"time": 1, "operation": "Tick"}]})"),
-                               "swing", error);
-    return {"clips/swing.json", clip};
+                               "swing");
+    return {"clips/swing.json", clip.value()};
 }
 
 // Counts the clip events it receives, so events cost what a real call costs.

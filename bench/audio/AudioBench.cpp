@@ -53,8 +53,8 @@ public:
         std::ofstream(folder_ / "sounds/short.wav", std::ios::binary) << toneWav(0.3, 22050);
         registerAudioTypes();
         audio_ = &world_.addService<Audio>(backend);
-        const auto longClip = world_.assets().load<AudioClip>("sounds/long.wav");
-        short_ = world_.assets().load<AudioClip>("sounds/short.wav");
+        const auto longClip = world_.assets().load<AudioClip>("sounds/long.wav").value();
+        short_ = world_.assets().load<AudioClip>("sounds/short.wav").value();
         camera_ = &world_.create("Kamera");
         camera_->add<Listener>();
         for (int i = 0; i < 32; ++i) {

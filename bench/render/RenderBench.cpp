@@ -44,14 +44,13 @@ public:
                 t.pixels[p + 2] = std::uint8_t(v / 2);
                 t.pixels[p + 3] = 255;
             }
-            std::string error;
-            writePng(folder_ / ("textures/t" + std::to_string(i) + ".png"), t, error);
+            (void)writePng(folder_ / ("textures/t" + std::to_string(i) + ".png"), t);
         }
         world = std::make_unique<World>(WorldConfig{.assetFolder = folder_});
         input = &world->addService<Input>();
         world->addService<VirtualInput>();
         world->addService<Ui>();
-        renderer = &world->addService<Renderer>(window);
+        renderer = Renderer::addTo(*world, window).value();
         renderer->setSettings({.ambient = {0.08f, 0.08f, 0.1f, 1},
                                .fog = true,
                                .fogColor = {0.02f, 0.02f, 0.03f, 1},
@@ -194,11 +193,12 @@ private:
 };
 
 std::unique_ptr<Window> openWindow(benchmark::State& state) {
-    std::string error;
-    auto window = Window::open(
-        {.title = "render bench", .width = 1280, .height = 720, .vsync = false}, error);
-    if (!window) state.SkipWithError(error.c_str());
-    return window;
+    auto window = Window::open({.title = "render bench", .width = 1280, .height = 720, .vsync = false});
+    if (!window) {
+        state.SkipWithError(window.error().c_str());
+        return nullptr;
+    }
+    return std::move(*window);
 }
 
 void report(benchmark::State& state, const RenderStats& s) {

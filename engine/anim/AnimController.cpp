@@ -164,9 +164,8 @@ int AnimController::findParameter(std::string_view name) const {
     return -1;
 }
 
-std::shared_ptr<const AnimController> AnimController::fromJson(const nlohmann::json& j,
-                                                               Assets& assets,
-                                                               std::string& error) {
+Result<std::shared_ptr<const AnimController>> AnimController::fromJson(const nlohmann::json& j,
+                                                                       Assets& assets) {
     try {
         anim_detail::expectObject(j, "");
         anim_detail::onlyKeys(j, {"parameters", "defaultState", "states", "anyState"}, "");
@@ -202,9 +201,9 @@ std::shared_ptr<const AnimController> AnimController::fromJson(const nlohmann::j
             const std::string where = "state " + s.name;
             if (js.contains("clip") && !js["clip"].is_null()) {
                 const std::string path = anim_detail::text(js["clip"], where + ": clip");
-                std::string why;
-                s.clip = assets.load<Clip>(path, &why);
-                if (!s.clip) fault(where + ": clip: " + why);
+                Result<Asset<Clip>> clip = assets.load<Clip>(path);
+                if (!clip) fault(where + ": clip: " + clip.error());
+                s.clip = std::move(*clip);
             }
             if (js.contains("speed")) {
                 s.speed = anim_detail::number(js["speed"], where + ": speed");
@@ -229,21 +228,19 @@ std::shared_ptr<const AnimController> AnimController::fromJson(const nlohmann::j
             c->defaultState = c->findState(name);
             if (c->defaultState < 0) fault("defaultState: no state is called '" + name + "'");
         }
-        return c;
+        return std::shared_ptr<const AnimController>(std::move(c));
     } catch (const anim_detail::JsonFault& f) {
-        error = f.message;
-        return nullptr;
+        return fail(f.message);
     }
 }
 
 void registerAnimControllerLoader(Assets& assets) {
     // The loader lives inside `assets`, so the reference it keeps cannot outlive it.
     assets.setLoader<AnimController>(
-        [&assets](const std::filesystem::path& file,
-                  std::string& error) -> std::shared_ptr<const AnimController> {
-            auto json = readJsonFile(file, error);
-            if (!json) return nullptr;
-            return AnimController::fromJson(*json, assets, error);
+        [&assets](const std::filesystem::path& file) -> Result<std::shared_ptr<const AnimController>> {
+            auto json = readJsonFile(file);
+            if (!json) return json.failure();
+            return AnimController::fromJson(**json, assets);
         });
 }
 

@@ -58,6 +58,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/Clip.h"
+#include "engine/core/Result.h"
 #include "engine/scene/Assets.h"
 
 namespace samerti {
@@ -108,11 +109,10 @@ struct AnimController {
     [[nodiscard]] int findState(std::string_view name) const;
     [[nodiscard]] int findParameter(std::string_view name) const;
 
-    // Reads a controller, loading its clips through `assets`; nullptr with the fault in `error`
+    // Reads a controller, loading its clips through `assets`; a failure names the fault
     // ("state walk: clip: asset clips/walk.json: no such file").
-    [[nodiscard]] static std::shared_ptr<const AnimController> fromJson(const nlohmann::json& j,
-                                                                        Assets& assets,
-                                                                        std::string& error);
+    [[nodiscard]] static Result<std::shared_ptr<const AnimController>> fromJson(const nlohmann::json& j,
+                                                                                Assets& assets);
 };
 
 // Makes `assets` able to load controllers (done by the Animation service).

@@ -140,8 +140,7 @@ Vec4 ClipTrack::sample(float seconds) const {
     return lerpUnclamped(a.value, next->value, t);
 }
 
-std::shared_ptr<const Clip> Clip::fromJson(const nlohmann::json& j, std::string name,
-                                           std::string& error) {
+Result<std::shared_ptr<const Clip>> Clip::fromJson(const nlohmann::json& j, std::string name) {
     try {
         anim_detail::expectObject(j, "");
         anim_detail::onlyKeys(j, {"length", "loop", "tracks", "events"}, "");
@@ -179,19 +178,18 @@ std::shared_ptr<const Clip> Clip::fromJson(const nlohmann::json& j, std::string 
                 clip->events.begin(), clip->events.end(),
                 [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
         }
-        return clip;
+        return std::shared_ptr<const Clip>(std::move(clip));
     } catch (const anim_detail::JsonFault& f) {
-        error = f.message;
-        return nullptr;
+        return fail(f.message);
     }
 }
 
 void registerClipLoader(Assets& assets) {
-    assets.setLoader<Clip>([](const std::filesystem::path& file, std::string& error)
-                               -> std::shared_ptr<const Clip> {
-        auto json = readJsonFile(file, error);
-        if (!json) return nullptr;
-        return Clip::fromJson(*json, file.stem().string(), error);
+    assets.setLoader<Clip>([](const std::filesystem::path& file)
+                               -> Result<std::shared_ptr<const Clip>> {
+        auto json = readJsonFile(file);
+        if (!json) return json.failure();
+        return Clip::fromJson(**json, file.stem().string());
     });
 }
 

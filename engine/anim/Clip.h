@@ -49,6 +49,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Result.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/Value.h"
 
@@ -90,10 +91,9 @@ struct Clip {
     std::vector<ClipTrack> tracks;
     std::vector<ClipEvent> events;  // ascending time; events at the same time keep file order
 
-    // Reads a clip from its JSON text; nullptr with the fault in `error` when it is not sound.
-    [[nodiscard]] static std::shared_ptr<const Clip> fromJson(const nlohmann::json& j,
-                                                              std::string name,
-                                                              std::string& error);
+    // Reads a clip from its JSON text; a failure names the fault ("tracks[2]: unknown key 'x'").
+    [[nodiscard]] static Result<std::shared_ptr<const Clip>> fromJson(const nlohmann::json& j,
+                                                                      std::string name);
 };
 
 // Makes Assets able to load clips (done by the Animation service).

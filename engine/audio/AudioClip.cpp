@@ -28,11 +28,6 @@ std::uint16_t readU16(const std::byte* p) {
 }
 bool tagIs(const std::byte* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
-std::shared_ptr<const AudioClip> fail(std::string& error, std::string why) {
-    error = std::move(why);
-    return nullptr;
-}
-
 // One sample of `bits` bits (PCM integer or float) at p, as a float in [-1, 1].
 float decodeSample(const std::byte* p, int bits, bool isFloat) {
     if (isFloat) {
@@ -59,9 +54,9 @@ float decodeSample(const std::byte* p, int bits, bool isFloat) {
     }
 }
 
-std::shared_ptr<const AudioClip> decodeWav(std::span<const std::byte> bytes, std::string& error) {
+Result<std::shared_ptr<const AudioClip>> decodeWav(std::span<const std::byte> bytes) {
     if (bytes.size() < 12 || !tagIs(bytes.data() + 8, "WAVE"))
-        return fail(error, "WAV: no WAVE header");
+        return fail("WAV: no WAVE header");
     int format = 0, channels = 0, rate = 0, bits = 0;
     const std::byte* samples = nullptr;
     size_t sampleBytes = 0;
@@ -71,13 +66,13 @@ std::shared_ptr<const AudioClip> decodeWav(std::span<const std::byte> bytes, std
         const size_t size = readU32(chunk + 4);
         const size_t available = bytes.size() - at - 8;
         if (tagIs(chunk, "fmt ")) {
-            if (size < 16 || size > available) return fail(error, "WAV: broken fmt chunk");
+            if (size < 16 || size > available) return fail("WAV: broken fmt chunk");
             format = readU16(chunk + 8);
             channels = readU16(chunk + 10);
             rate = int(readU32(chunk + 12));
             bits = readU16(chunk + 22);
             if (format == 0xFFFE) {  // extensible: the real format is the sub-format's first word
-                if (size < 26) return fail(error, "WAV: broken fmt chunk");
+                if (size < 26) return fail("WAV: broken fmt chunk");
                 format = readU16(chunk + 32);
             }
         } else if (tagIs(chunk, "data")) {
@@ -87,18 +82,18 @@ std::shared_ptr<const AudioClip> decodeWav(std::span<const std::byte> bytes, std
         }
         at += 8 + size + (size & 1);  // chunks are padded to an even length
     }
-    if (format == 0) return fail(error, "WAV: no fmt chunk");
-    if (!samples) return fail(error, "WAV: no data chunk");
+    if (format == 0) return fail("WAV: no fmt chunk");
+    if (!samples) return fail("WAV: no data chunk");
     const bool isFloat = format == 3;
     if (format != 1 && !isFloat)
-        return fail(error, "WAV: format " + std::to_string(format) +
+        return fail("WAV: format " + std::to_string(format) +
                                " is not supported (PCM or float only)");
-    if (channels < 1) return fail(error, "WAV: no channels");
-    if (rate < 1) return fail(error, "WAV: sample rate 0");
+    if (channels < 1) return fail("WAV: no channels");
+    if (rate < 1) return fail("WAV: sample rate 0");
     const bool bitsOk = isFloat ? (bits == 32 || bits == 64)
                                 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     if (!bitsOk)
-        return fail(error, "WAV: " + std::to_string(bits) + "-bit " +
+        return fail("WAV: " + std::to_string(bits) + "-bit " +
                                (isFloat ? "float" : "PCM") + " samples are not supported");
     const size_t step = size_t(bits / 8);
     const size_t count = sampleBytes / step / size_t(channels) * size_t(channels);
@@ -157,13 +152,13 @@ private:
     bool open_ = false;
 };
 
-std::shared_ptr<const AudioClip> decodeOgg(std::span<const std::byte> bytes, std::string& error) {
+Result<std::shared_ptr<const AudioClip>> decodeOgg(std::span<const std::byte> bytes) {
     VorbisStream stream(bytes);
     if (const int result = stream.open(); result != 0)
-        return fail(error, result == OV_ENOTVORBIS ? "OGG: not a Vorbis stream"
+        return fail(result == OV_ENOTVORBIS ? "OGG: not a Vorbis stream"
                                                    : "OGG: broken Vorbis headers");
     const vorbis_info* info = ov_info(&stream.file(), -1);
-    if (!info || info->channels < 1 || info->rate < 1) return fail(error, "OGG: no audio stream");
+    if (!info || info->channels < 1 || info->rate < 1) return fail("OGG: no audio stream");
     const int channels = info->channels;
     const int rate = int(info->rate);
     std::vector<float> data;
@@ -175,9 +170,9 @@ std::shared_ptr<const AudioClip> decodeOgg(std::span<const std::byte> bytes, std
         const long got = ov_read_float(&stream.file(), &pcm, 4096, &section);
         if (got == 0) break;
         if (got == OV_HOLE) continue;  // a gap in the stream: skip it, as players do
-        if (got < 0) return fail(error, "OGG: broken Vorbis data");
+        if (got < 0) return fail("OGG: broken Vorbis data");
         if (ov_info(&stream.file(), section)->channels != channels)
-            return fail(error, "OGG: the channel count changes inside the file");
+            return fail("OGG: the channel count changes inside the file");
         for (long i = 0; i < got; ++i)
             for (int c = 0; c < channels; ++c) data.push_back(std::clamp(pcm[c][i], -1.0f, 1.0f));
     }
@@ -186,19 +181,18 @@ std::shared_ptr<const AudioClip> decodeOgg(std::span<const std::byte> bytes, std
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> decodeAudio(std::span<const std::byte> bytes, std::string& error) {
-    if (bytes.size() >= 4 && tagIs(bytes.data(), "RIFF")) return decodeWav(bytes, error);
-    if (bytes.size() >= 4 && tagIs(bytes.data(), "OggS")) return decodeOgg(bytes, error);
-    return fail(error, "not a WAV or OGG Vorbis file");
+Result<std::shared_ptr<const AudioClip>> decodeAudio(std::span<const std::byte> bytes) {
+    if (bytes.size() >= 4 && tagIs(bytes.data(), "RIFF")) return decodeWav(bytes);
+    if (bytes.size() >= 4 && tagIs(bytes.data(), "OggS")) return decodeOgg(bytes);
+    return fail("not a WAV or OGG Vorbis file");
 }
 
-std::shared_ptr<const AudioClip> decodeAudioFile(const std::filesystem::path& file,
-                                                 std::string& error) {
+Result<std::shared_ptr<const AudioClip>> decodeAudioFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return fail(error, "cannot be opened");
+    if (!in) return fail("cannot be opened");
     std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(error, "cannot be read");
-    return decodeAudio(std::as_bytes(std::span(text)), error);
+    if (in.bad()) return fail("cannot be read");
+    return decodeAudio(std::as_bytes(std::span(text)));
 }
 
 }  // namespace samerti

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace samerti {
 
 class AudioClip {
@@ -36,12 +38,10 @@ private:
     std::vector<float> data_;
 };
 
-// Decodes a WAV or OGG Vorbis file. On failure returns nullptr and says why in `error` ("WAV: no
-// data chunk", "not a WAV or OGG Vorbis file"); the caller names the file.
-[[nodiscard]] std::shared_ptr<const AudioClip> decodeAudioFile(const std::filesystem::path& file,
-                                                               std::string& error);
+// Decodes a WAV or OGG Vorbis file; a failure says why ("WAV: no data chunk", "not a WAV or OGG
+// Vorbis file") and the caller names the file.
+[[nodiscard]] Result<std::shared_ptr<const AudioClip>> decodeAudioFile(const std::filesystem::path& file);
 // The same, from the bytes of a file already in memory.
-[[nodiscard]] std::shared_ptr<const AudioClip> decodeAudio(std::span<const std::byte> bytes,
-                                                           std::string& error);
+[[nodiscard]] Result<std::shared_ptr<const AudioClip>> decodeAudio(std::span<const std::byte> bytes);
 
 }  // namespace samerti

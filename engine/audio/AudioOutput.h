@@ -34,9 +34,7 @@ public:
     virtual void setListener(Vec3 position, Vec3 forward, Vec3 up) = 0;
 };
 
-// Opens the OpenAL output device named `device` ("" is the default). On failure returns nullptr
-// with the reason in `error`.
-[[nodiscard]] std::unique_ptr<AudioOutput> openOpenAlOutput(std::string_view device,
-                                                            std::string& error);
+// Opens the OpenAL output device named `device` ("" is the default), or says why it cannot.
+[[nodiscard]] Result<std::unique_ptr<AudioOutput>> openOpenAlOutput(std::string_view device);
 
 }  // namespace samerti

@@ -215,20 +215,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> openOpenAlOutput(std::string_view device, std::string& error) {
+Result<std::unique_ptr<AudioOutput>> openOpenAlOutput(std::string_view device) {
     const std::string name(device);
     ALCdevice* d = alcOpenDevice(name.empty() ? nullptr : name.c_str());
-    if (!d) {
-        error = name.empty() ? "OpenAL cannot open the default output device"
-                             : "OpenAL cannot open the output device '" + name + "'";
-        return nullptr;
-    }
+    if (!d)
+        return fail(name.empty() ? "OpenAL cannot open the default output device"
+                                 : "OpenAL cannot open the output device '" + name + "'");
     ALCcontext* context = alcCreateContext(d, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(d);
-        error = "OpenAL cannot make a context on its output device";
-        return nullptr;
+        return fail("OpenAL cannot make a context on its output device");
     }
     return std::make_unique<OpenAlOutput>(d, context);
 }

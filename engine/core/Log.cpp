@@ -28,11 +28,19 @@ Sinks& sinks() {
     return instance;
 }
 
-}  // namespace
+struct Held {
+    std::mutex mutex;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+};
 
-namespace Log {
+Held& held() {
+    static Held instance;
+    return instance;
+}
 
-void write(LogLevel level, std::string_view text) {
+thread_local bool holdLines = false;
+
+void writeNow(LogLevel level, std::string_view text) {
     Sinks& s = sinks();
     std::lock_guard lock(s.mutex);
     if (s.list.empty()) {
@@ -41,6 +49,32 @@ void write(LogLevel level, std::string_view text) {
         return;
     }
     for (auto& [id, sink] : s.list) sink(level, text);
+}
+
+}  // namespace
+
+namespace Log {
+
+void write(LogLevel level, std::string_view text) {
+    if (holdLines) {
+        Held& h = held();
+        std::lock_guard lock(h.mutex);
+        h.lines.emplace_back(level, std::string(text));
+        return;
+    }
+    writeNow(level, text);
+}
+
+void holdThisThread(bool hold) { holdLines = hold; }
+
+void flushHeld() {
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    {
+        Held& h = held();
+        std::lock_guard lock(h.mutex);
+        lines.swap(h.lines);
+    }
+    for (const auto& [level, text] : lines) writeNow(level, text);
 }
 
 void info(std::string_view text) { write(LogLevel::Info, text); }

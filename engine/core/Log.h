@@ -4,7 +4,9 @@
 // capture to read back what was said. Lines carry no clock, so a deterministic run writes the same
 // log every time.
 //
-// Thread-safe: the recogniser's worker thread may log too.
+// Thread-safe: any thread may log. A worker thread can ask for its lines to be held until the
+// main thread writes them (flushHeld), so that each line carries the stamp of the frame whose
+// work it tells of and the log reads the same on every run (the task pool's workers do this).
 
 #include <functional>
 #include <memory>
@@ -33,6 +35,12 @@ SinkId addSink(Sink sink);
 void removeSink(SinkId id);
 
 // While no sink is attached, lines go to stderr so nothing said is ever lost.
+
+// From now on, lines written on the calling thread are held instead of written (or, with false,
+// written again at once).
+void holdThisThread(bool hold);
+// Writes every held line to the sinks, oldest first (the main thread, at the frame's end).
+void flushHeld();
 
 }  // namespace Log
 

@@ -188,6 +188,8 @@ std::string formatTime(double seconds) {
 }  // namespace
 
 InputScriptResult InputScript::parse(std::string_view text, std::string_view fileName) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     InputScript script;
     std::set<int> fingersDown;
     LineParser lineParser(fingersDown);
@@ -272,10 +274,26 @@ void InputScriptPlayer::apply(double unscaledTime, Input& input, VirtualInput& v
                 [&](const InputScript::KeyChange& a) {
                     a.down ? input.keyDown(a.key) : input.keyUp(a.key);
                 },
-                [&](const InputScript::MouseMoveBy& a) { input.mouseMoveBy(a.delta); },
-                [&](const InputScript::MouseMoveTo& a) { input.mouseMoveTo(a.position); },
+                [&](const InputScript::MouseMoveBy& a) {
+                    input.mouseMoveBy(a.delta);
+                    mousePosition_ += a.delta;
+                    mouseMoved(input);
+                },
+                [&](const InputScript::MouseMoveTo& a) {
+                    input.mouseMoveTo(a.position);
+                    mousePosition_ = a.position;
+                    mouseMoved(input);
+                },
                 [&](const InputScript::MouseButtonChange& a) {
                     input.mouseButton(a.button, a.down);
+                    if (a.button != 0 || !mouseAsTouch_) return;
+                    if (a.down && !mouseFingerDown_ && !input.cursorLocked()) {
+                        mouseFingerDown_ = true;
+                        input.touchBegin(0, mousePosition_);
+                    } else if (!a.down && mouseFingerDown_) {
+                        mouseFingerDown_ = false;
+                        input.touchEnd(0);
+                    }
                 },
                 [&](const InputScript::TouchBegin& a) { input.touchBegin(a.fingerId, a.position); },
                 [&](const InputScript::TouchMove& a) { input.touchMove(a.fingerId, a.position); },
@@ -283,6 +301,10 @@ void InputScriptPlayer::apply(double unscaledTime, Input& input, VirtualInput& v
             },
             actions[next_].action);
     }
+}
+
+void InputScriptPlayer::mouseMoved(Input& input) {
+    if (mouseFingerDown_ && !input.cursorLocked()) input.touchMove(0, mousePosition_);
 }
 
 bool InputScriptPlayer::finished() const {

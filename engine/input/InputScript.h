@@ -87,7 +87,18 @@ public:
     // True once every action has been applied and no tap is waiting for its release.
     [[nodiscard]] bool finished() const;
 
+    // The touch scheme without a window: the held left mouse button is also finger 0 (its
+    // moves move the finger), as a window makes it, so scripted clicks reach the on-screen
+    // joystick, look area and buttons. Not while the cursor is locked. Scripts then keep their
+    // own fingers to ids from 1 up.
+    void setMouseAsTouch(bool on) { mouseAsTouch_ = on; }
+
 private:
+    void mouseMoved(Input& input);
+
+    bool mouseAsTouch_ = false;
+    bool mouseFingerDown_ = false;
+    Vec2 mousePosition_;  // where the script has put the mouse (the Input's starts at 0, 0)
     InputScript script_;
     std::size_t next_ = 0;
     std::vector<std::string> tapped_;  // released by the next apply

@@ -38,55 +38,46 @@ std::uint32_t resolveIndex(long index, size_t count) {
     return i >= 0 && i < long(count) ? std::uint32_t(i) : ObjCorner::kNone;
 }
 
-// Reads one corner of a face ("p", "p/t", "p//n", "p/t/n"); on failure says why in `error`.
-bool parseCorner(std::string_view word, const ObjFile& file, ObjContent content, ObjCorner& corner,
-                 std::string& error) {
-    auto bad = [&] {
-        error = "bad corner: " + std::string(word);
-        return false;
-    };
+// Reads one corner of a face ("p", "p/t", "p//n", "p/t/n").
+Result<ObjCorner> parseCorner(std::string_view word, const ObjFile& file, ObjContent content) {
+    const std::string quoted(word);
     std::string_view pieces[3];
     size_t count = 0;
     for (std::string_view rest = word;;) {
         const size_t slash = rest.find('/');
         pieces[count++] = rest.substr(0, slash);
         if (slash == std::string_view::npos || content == ObjContent::Positions) break;
-        if (count == 3) return bad();
+        if (count == 3) return fail("bad corner: " + quoted);
         rest = rest.substr(slash + 1);
     }
     long index[3] = {0, 0, 0};
     for (size_t i = 0; i < count; ++i)
-        if ((i == 0 || !pieces[i].empty()) && !parseIndex(pieces[i], index[i])) return bad();
+        if ((i == 0 || !pieces[i].empty()) && !parseIndex(pieces[i], index[i]))
+            return fail("bad corner: " + quoted);
+    ObjCorner corner;
     corner.position = resolveIndex(index[0], file.positions.size());
-    if (corner.position == ObjCorner::kNone) {
-        error = "corner refers to a missing vertex: " + std::string(word);
-        return false;
-    }
+    if (corner.position == ObjCorner::kNone)
+        return fail("corner refers to a missing vertex: " + quoted);
     if (index[1] != 0) {
         corner.uv = resolveIndex(index[1], file.uvs.size());
-        if (corner.uv == ObjCorner::kNone) {
-            error = "corner refers to a missing texture coordinate: " + std::string(word);
-            return false;
-        }
+        if (corner.uv == ObjCorner::kNone)
+            return fail("corner refers to a missing texture coordinate: " + quoted);
     }
     if (index[2] != 0) {
         corner.normal = resolveIndex(index[2], file.normals.size());
-        if (corner.normal == ObjCorner::kNone) {
-            error = "corner refers to a missing normal: " + std::string(word);
-            return false;
-        }
+        if (corner.normal == ObjCorner::kNone)
+            return fail("corner refers to a missing normal: " + quoted);
     }
-    return true;
+    return corner;
 }
 
 }  // namespace
 
-std::optional<ObjFile> parseObj(std::string_view text, std::string& error, ObjContent content) {
+Result<ObjFile> parseObj(std::string_view text, ObjContent content) {
     ObjFile file;
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(lineNumber) + ": " + why;
-        return std::nullopt;
+        return samerti::fail("line " + std::to_string(lineNumber) + ": " + why);
     };
     const bool everything = content == ObjContent::Everything;
     std::vector<ObjCorner> corners;
@@ -120,10 +111,9 @@ std::optional<ObjFile> parseObj(std::string_view text, std::string& error, ObjCo
             if (words.size() < 4) return fail("a face needs at least three corners");
             corners.clear();
             for (size_t i = 1; i < words.size(); ++i) {
-                ObjCorner corner;
-                std::string why;
-                if (!parseCorner(words[i], file, content, corner, why)) return fail(why);
-                corners.push_back(corner);
+                Result<ObjCorner> corner = parseCorner(words[i], file, content);
+                if (!corner) return fail(corner.error());
+                corners.push_back(*corner);
             }
             // Mirroring reversed the turn of every polygon; fanning the other way keeps it.
             for (size_t i = 1; i + 1 < corners.size(); ++i)
@@ -131,23 +121,16 @@ std::optional<ObjFile> parseObj(std::string_view text, std::string& error, ObjCo
             ++face;
         }
     }
-    if (file.triangles.empty()) {
-        error = "no faces";
-        return std::nullopt;
-    }
+    if (file.triangles.empty()) return samerti::fail("no faces");
     return file;
 }
 
-std::optional<ObjFile> readObjFile(const std::filesystem::path& file, std::string& error,
-                                   ObjContent content) {
+Result<ObjFile> readObjFile(const std::filesystem::path& file, ObjContent content) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return std::nullopt;
-    }
+    if (!in) return fail("cannot be opened");
     std::ostringstream text;
     text << in.rdbuf();
-    return parseObj(text.str(), error, content);
+    return parseObj(text.str(), content);
 }
 
 }  // namespace samerti

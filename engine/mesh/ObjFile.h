@@ -14,11 +14,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Vec.h"
 
 namespace samerti {
@@ -54,14 +54,13 @@ struct ObjFile {
 // whatever follows the first "/" of a corner are neither read nor checked.
 enum class ObjContent { Everything, Positions };
 
-// Parses OBJ text. On failure returns nullopt and says why in `error`: "line 12: not a number:
-// x", or "no faces" when the text has no polygon at all.
-[[nodiscard]] std::optional<ObjFile> parseObj(std::string_view text, std::string& error,
-                                              ObjContent content = ObjContent::Everything);
+// Parses OBJ text. A failure says why: "line 12: not a number: x", or "no faces" when the text
+// has no polygon at all.
+[[nodiscard]] Result<ObjFile> parseObj(std::string_view text,
+                                       ObjContent content = ObjContent::Everything);
 
 // Reads and parses an OBJ file; "cannot be opened" when it cannot be read, else as parseObj.
-[[nodiscard]] std::optional<ObjFile> readObjFile(const std::filesystem::path& file,
-                                                 std::string& error,
-                                                 ObjContent content = ObjContent::Everything);
+[[nodiscard]] Result<ObjFile> readObjFile(const std::filesystem::path& file,
+                                          ObjContent content = ObjContent::Everything);
 
 }  // namespace samerti

@@ -19,6 +19,8 @@ class MicBackend {
 public:
     virtual ~MicBackend() = default;
     [[nodiscard]] virtual std::vector<std::string> devices() = 0;
+    // Real time passes (seconds), at the start of each frame before the captures are pulled.
+    virtual void advance(double seconds) {}
     // Opens `device` (a name from devices(), or "" for the system default) at `sampleRate`. On
     // failure returns nullptr with the reason in `error`.
     [[nodiscard]] virtual std::unique_ptr<MicCapture> open(const std::string& device,
@@ -26,6 +28,9 @@ public:
 };
 
 [[nodiscard]] std::unique_ptr<MicBackend> makeOpenAlCapture();
+struct MicScriptLine;
+[[nodiscard]] std::unique_ptr<MicBackend> makeRoomMic(std::string deviceName,
+                                                      std::vector<MicScriptLine> lines);
 [[nodiscard]] std::unique_ptr<MicBackend> makeFileMic(std::string deviceName,
                                                       std::vector<float> mono, int sampleRate);
 

@@ -1,10 +1,12 @@
 #include "engine/mic/Microphone.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/mic/MicBackend.h"
+#include "engine/mic/MicScript.h"
 
 namespace samerti {
 
@@ -33,16 +35,30 @@ Microphone::Microphone(std::string_view backend, std::filesystem::path file)
         backendName_ = "openal";
         devices_ = backend_->devices();
         if (devices_.empty()) failOnce(kNoMicrophone);
-    } else if (backend == "file") {
-        std::string why;
-        const auto clip = decodeAudioFile(file, why);
-        if (clip) {
-            std::string name = "file " + file.filename().string();
+    } else if (backend == "file" && !isWavFile(file)) {
+        Result<std::vector<MicScriptLine>> script = loadMicScript(file);
+        if (script) {
+            std::string name = "room " + file.filename().string();
             devices_ = {name};
-            backend_ = makeFileMic(std::move(name), mixToMono(*clip), clip->sampleRate());
+            backend_ = makeRoomMic(std::move(name), std::move(*script));
             backendName_ = "file";
         } else {
-            Log::error("microphone: cannot read " + file.string() + ": " + why +
+            Log::error("microphone: " + script.error() + "; there is no microphone");
+        }
+    } else if (backend == "file") {
+        const Result<std::shared_ptr<const AudioClip>> clip = decodeAudioFile(file);
+        if (clip && ((*clip)->sampleRate() < kMinMicRate || (*clip)->sampleRate() > kMaxMicRate)) {
+            Log::error("microphone: cannot play " + file.string() + ": its sample rate is " +
+                       std::to_string((*clip)->sampleRate()) + " Hz (" +
+                       std::to_string(kMinMicRate) + " to " + std::to_string(kMaxMicRate) +
+                       " Hz); there is no microphone");
+        } else if (clip) {
+            std::string name = "file " + file.filename().string();
+            devices_ = {name};
+            backend_ = makeFileMic(std::move(name), mixToMono(**clip), (*clip)->sampleRate());
+            backendName_ = "file";
+        } else {
+            Log::error("microphone: cannot read " + file.string() + ": " + clip.error() +
                        "; there is no microphone");
         }
     } else if (backend != "none") {
@@ -52,6 +68,11 @@ Microphone::Microphone(std::string_view backend, std::filesystem::path file)
 }
 
 Microphone::~Microphone() = default;
+
+const std::vector<std::string>& Microphone::refreshDevices() {
+    if (backend_) devices_ = backend_->devices();
+    return devices_;
+}
 
 std::uint64_t Microphone::start(std::string_view device, bool loop, int lengthSeconds,
                                 int sampleRate) {
@@ -123,13 +144,16 @@ bool Microphone::getData(std::string_view device, std::span<float> out, int offs
 }
 
 void Microphone::beginFrame(float unscaledSeconds) {
+    if (backend_) backend_->advance(unscaledSeconds);
     for (auto& [name, r] : recordings_) {
         if (!r.capture) continue;
         incoming_.clear();
         r.capture->pull(unscaledSeconds, incoming_);
         const int n = int(r.buffer.size());
         for (float sample : incoming_) {
-            r.buffer[size_t(r.write)] = sample;
+            // A device or file handing over NaN or samples past full scale is heard as silence
+            // or as full scale: what reads the buffer may turn it into integers.
+            r.buffer[size_t(r.write)] = std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
             if (++r.write < n) continue;
             if (r.loop) {
                 r.write = 0;

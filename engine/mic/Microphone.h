@@ -7,7 +7,8 @@
 // Back ends, chosen at construction:
 //   "openal"  the system's capture devices through OpenAL Soft;
 //   "file"    one device that plays a WAV file into the recording as real time passes, resampled
-//             to the recording's rate, then silence (the headless host's --mic FILE.wav);
+//             to the recording's rate, then silence (the headless host's --mic FILE.wav); or,
+//             when the file is a microphone script (MicScript.h), the room it describes;
 //   "none"    no device: every start fails.
 // A missing microphone, an unreadable file or a device that will not open is said once in the
 // log, and recording simply does not start; nothing else breaks.
@@ -46,8 +47,12 @@ public:
     [[nodiscard]] std::string_view backend() const { return backendName_; }
 
     // -- Devices --
-    // Device names in the system's order, read once at construction; empty without a microphone.
+    // Device names in the system's order, read at construction and by refreshDevices; empty
+    // without a microphone.
     [[nodiscard]] const std::vector<std::string>& devices() const { return devices_; }
+    // Asks the system for its devices again (a microphone plugged in since is found). Recordings
+    // in progress go on. Costs a device enumeration: ask now and then, not every frame.
+    const std::vector<std::string>& refreshDevices();
 
     // -- Recording --
     // Starts recording on `device` into a buffer of lengthSeconds × sampleRate samples (mono,
@@ -100,8 +105,13 @@ private:
     std::vector<float> incoming_;    // reused for each frame's new samples
 };
 
+// The sample rates a microphone file may have and a recording may ask for, per second.
+inline constexpr int kMinMicRate = 8000;
+inline constexpr int kMaxMicRate = 192000;
+
 // Changes `samples` from `fromRate` to `toRate` samples per second with a windowed-sinc filter
-// that keeps frequencies below both rates' half. Rates > 0.
+// that keeps frequencies below both rates' half. Rates from kMinMicRate to kMaxMicRate; others
+// give no samples (a rate of 1 Hz would otherwise ask for 16000 outputs per input).
 [[nodiscard]] std::vector<float> resample(std::span<const float> samples, int fromRate, int toRate);
 
 }  // namespace samerti

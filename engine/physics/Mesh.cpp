@@ -26,16 +26,15 @@ TriangleMesh trianglesOf(ObjFile&& file) {
 
 }  // namespace
 
-std::optional<TriangleMesh> parseObjTriangles(std::string_view text, std::string& error) {
-    std::optional<ObjFile> file = parseObj(text, error, ObjContent::Positions);
-    if (!file) return std::nullopt;
+Result<TriangleMesh> parseObjTriangles(std::string_view text) {
+    Result<ObjFile> file = parseObj(text, ObjContent::Positions);
+    if (!file) return file.failure();
     return trianglesOf(std::move(*file));
 }
 
-std::shared_ptr<const TriangleMesh> loadObjTriangles(const std::filesystem::path& file,
-                                                     std::string& error) {
-    std::optional<ObjFile> obj = readObjFile(file, error, ObjContent::Positions);
-    if (!obj) return nullptr;
+Result<std::shared_ptr<const TriangleMesh>> loadObjTriangles(const std::filesystem::path& file) {
+    Result<ObjFile> obj = readObjFile(file, ObjContent::Positions);
+    if (!obj) return obj.failure();
     return std::make_shared<const TriangleMesh>(trianglesOf(std::move(*obj)));
 }
 

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Vec.h"
 
 namespace samerti {
@@ -30,12 +30,11 @@ struct TriangleMesh {
     [[nodiscard]] std::string check() const;
 };
 
-// Parses OBJ text. On failure returns nullopt and says why in `error` ("line 12: ...").
-[[nodiscard]] std::optional<TriangleMesh> parseObjTriangles(std::string_view text,
-                                                            std::string& error);
+// Parses OBJ text; a failure says why ("line 12: ...").
+[[nodiscard]] Result<TriangleMesh> parseObjTriangles(std::string_view text);
 
 // The asset loader: reads and parses an OBJ file ("cannot be opened", "line 3: ...").
-[[nodiscard]] std::shared_ptr<const TriangleMesh> loadObjTriangles(
-    const std::filesystem::path& file, std::string& error);
+[[nodiscard]] Result<std::shared_ptr<const TriangleMesh>> loadObjTriangles(
+    const std::filesystem::path& file);
 
 }  // namespace samerti

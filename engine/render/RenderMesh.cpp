@@ -191,16 +191,15 @@ std::optional<RenderMesh> primitiveMesh(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<RenderMesh> parseObjMesh(std::string_view text, std::string& error) {
-    const std::optional<ObjFile> file = parseObj(text, error);
-    if (!file) return std::nullopt;
+Result<RenderMesh> parseObjMesh(std::string_view text) {
+    const Result<ObjFile> file = parseObj(text);
+    if (!file) return file.failure();
     return renderMeshOf(*file);
 }
 
-std::shared_ptr<const RenderMesh> loadObjMesh(const std::filesystem::path& file,
-                                              std::string& error) {
-    const std::optional<ObjFile> obj = readObjFile(file, error);
-    if (!obj) return nullptr;
+Result<std::shared_ptr<const RenderMesh>> loadObjMesh(const std::filesystem::path& file) {
+    const Result<ObjFile> obj = readObjFile(file);
+    if (!obj) return obj.failure();
     return std::make_shared<const RenderMesh>(renderMeshOf(*obj));
 }
 

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Vec.h"
 
 namespace samerti {
@@ -48,12 +49,10 @@ struct RenderMesh {
 
 // Parses Wavefront OBJ text with engine/mesh/ObjFile.h (mirrored on X into the engine's frame,
 // polygons fanned into triangles that still face outward): one vertex per polygon corner, and
-// normals the file leaves out computed per face. On failure returns nullopt and says why in
-// `error`, with the line number.
-[[nodiscard]] std::optional<RenderMesh> parseObjMesh(std::string_view text, std::string& error);
+// normals the file leaves out computed per face. A failure says why, with the line number.
+[[nodiscard]] Result<RenderMesh> parseObjMesh(std::string_view text);
 
 // The asset loader for meshes (Assets::Loader<RenderMesh>): reads and parses an OBJ file.
-[[nodiscard]] std::shared_ptr<const RenderMesh> loadObjMesh(const std::filesystem::path& file,
-                                                            std::string& error);
+[[nodiscard]] Result<std::shared_ptr<const RenderMesh>> loadObjMesh(const std::filesystem::path& file);
 
 }  // namespace samerti

@@ -38,18 +38,12 @@ std::array<std::uint8_t, 4> Texture::pixel(int x, int y) const {
     return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
 }
 
-std::optional<Texture> readImage(const std::filesystem::path& file, std::string& error) {
+Result<Texture> readImage(const std::filesystem::path& file) {
     File in(file, "rb");
-    if (!in.f) {
-        error = "cannot be opened";
-        return std::nullopt;
-    }
+    if (!in.f) return fail("cannot be opened");
     int width = 0, height = 0, channels = 0;
     stbi_uc* data = stbi_load_from_file(in.f, &width, &height, &channels, 4);
-    if (!data) {
-        error = std::string("cannot be decoded (") + stbi_failure_reason() + ")";
-        return std::nullopt;
-    }
+    if (!data) return fail(std::string("cannot be decoded (") + stbi_failure_reason() + ")");
     Texture texture;
     texture.width = width;
     texture.height = height;
@@ -63,13 +57,16 @@ std::optional<Texture> readImage(const std::filesystem::path& file, std::string&
     return texture;
 }
 
-std::shared_ptr<const Texture> loadTexture(const std::filesystem::path& file, std::string& error) {
-    std::optional<Texture> texture = readImage(file, error);
-    if (!texture) return nullptr;
+Result<std::shared_ptr<const Texture>> loadTexture(const std::filesystem::path& file) {
+    Result<Texture> texture = readImage(file);
+    if (!texture) return texture.failure();
     return std::make_shared<const Texture>(std::move(*texture));
 }
 
-bool writePng(const std::filesystem::path& file, const Texture& texture, std::string& error) {
+namespace {
+
+// libpng leaves by longjmp, so the message is kept in a plain string it is handed by pointer.
+bool writePngInto(const std::filesystem::path& file, const Texture& texture, std::string& error) {
     File out(file, "wb");
     if (!out.f) {
         error = std::string("cannot be created: ") + std::strerror(errno);
@@ -104,6 +101,14 @@ bool writePng(const std::filesystem::path& file, const Texture& texture, std::st
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+Result<void> writePng(const std::filesystem::path& file, const Texture& texture) {
+    std::string error;
+    if (!writePngInto(file, texture, error)) return fail(error);
+    return ok();
 }
 
 }  // namespace samerti

@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Result.h"
 
 namespace samerti {
 
@@ -26,15 +27,13 @@ struct Texture {
     [[nodiscard]] std::array<std::uint8_t, 4> pixel(int x, int y) const;
 };
 
-// Reads an image of any colour type into 8-bit RGBA. On failure returns nullopt and says why in
-// `error` ("cannot be opened", "unknown image type").
-[[nodiscard]] std::optional<Texture> readImage(const std::filesystem::path& file,
-                                               std::string& error);
+// Reads an image of any colour type into 8-bit RGBA; a failure says why ("cannot be opened",
+// "cannot be decoded (unknown image type)").
+[[nodiscard]] Result<Texture> readImage(const std::filesystem::path& file);
 // The asset loader for textures (Assets::Loader<Texture>).
-[[nodiscard]] std::shared_ptr<const Texture> loadTexture(const std::filesystem::path& file,
-                                                         std::string& error);
-// Writes the texture as an 8-bit RGBA PNG, top row first as image files are. Returns false and
-// says why in `error` when the file cannot be written.
-bool writePng(const std::filesystem::path& file, const Texture& texture, std::string& error);
+[[nodiscard]] Result<std::shared_ptr<const Texture>> loadTexture(const std::filesystem::path& file);
+// Writes the texture as an 8-bit RGBA PNG, top row first as image files are; a failure says why
+// the file cannot be written.
+[[nodiscard]] Result<void> writePng(const std::filesystem::path& file, const Texture& texture);
 
 }  // namespace samerti

@@ -1,7 +1,6 @@
 #include "engine/render/UiPainter.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -37,10 +36,11 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
 
 }  // namespace
 
-UiPainter::UiPainter(World& world) : world_(world) {
-    std::string error;
-    program_ = gl::buildProgram(kUiVertexShader, kUiFragmentShader, error);
-    if (!program_.get()) throw std::runtime_error("renderer: UI shader: " + error);
+const char* uiVertexShader() { return kUiVertexShader; }
+const char* uiFragmentShader() { return kUiFragmentShader; }
+
+UiPainter::UiPainter(World& world, gl::Program program)
+    : world_(world), program_(std::move(program)) {
     uScreen_ = glGetUniformLocation(program_.get(), "uScreen");
     uTexture_ = glGetUniformLocation(program_.get(), "uTexture");
     vao_ = gl::makeVertexArray();
@@ -69,13 +69,12 @@ UiPainter::~UiPainter() = default;
 GLuint UiPainter::spriteTexture(const std::filesystem::path& file) {
     auto it = sprites_.find(file.string());
     if (it == sprites_.end()) {
-        std::string error;
         gl::TextureName name;
-        if (std::optional<Texture> image = readImage(file, error))
+        if (Result<Texture> image = readImage(file))
             name =
                 gl::uploadTexture(image->width, image->height, image->pixels.data(), false, false);
         else
-            Log::warning("sprite " + file.string() + ": " + error + "; drawn in magenta");
+            Log::warning("sprite " + file.string() + ": " + image.error() + "; drawn in magenta");
         it = sprites_.emplace(file.string(), std::move(name)).first;
     }
     return it->second.get() ? it->second.get() : magenta_.get();

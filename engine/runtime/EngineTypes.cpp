@@ -5,6 +5,9 @@
 #include "engine/anim/Register.h"
 #include "engine/app/App.h"
 #include "engine/app/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Register.h"
 #include "engine/mic/Microphone.h"
@@ -16,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Host.h"
 #include "engine/scene/World.h"
+#include "engine/tasks/TaskPool.h"
 #include "engine/ui/Register.h"
 #include "engine/ui/Ui.h"
 
@@ -50,7 +54,32 @@ void registerEngineTypes() {
     registerRenderTypes();
 }
 
-void addEngineServices(World& world, const HostOptions& options, RenderSurface* surface) {
+std::shared_ptr<App> makeHostApp(const HostOptions& options) {
+    AppConfig appConfig;
+    if (!options.dataDir.empty()) appConfig.dataFolder = options.dataDir;
+    if (!options.assetDir.empty()) appConfig.assetFolder = options.assetDir;
+    appConfig.launchAddresses = !options.headless;
+    return std::make_shared<App>(appConfig);
+}
+
+Result<HostServices> addHostServices(World& world, const HostOptions& options,
+                                     std::shared_ptr<App> app, RenderSurface* surface,
+                                     std::unique_ptr<AdBackend> adBackend) {
+    world.addService<RunInfo>(RunInfo{options.headless, options.controls});
+    App& appService = world.adoptService(std::move(app));
+    world.addService<Settings>(appService.dataFolder() / "settings.json");
+    Input& input = world.addService<Input>();
+    // A window reports its own size each frame; a headless run has the screen it was given.
+    if (!surface) input.setScreenSize(options.screenWidth, options.screenHeight);
+    VirtualInput& virtualInput = world.addService<VirtualInput>();
+    if (Result<void> engine = addEngineServices(world, options, surface, std::move(adBackend));
+        !engine)
+        return engine.failure();
+    return HostServices{appService, input, virtualInput};
+}
+
+Result<void> addEngineServices(World& world, const HostOptions& options, RenderSurface* surface,
+                               std::unique_ptr<AdBackend> adBackend) {
     Physics& physics = world.addService<Physics>();
     world.addService<Animation>();
     // The walkable surface is built from the static level geometry the physics world holds; its
@@ -58,13 +87,17 @@ void addEngineServices(World& world, const HostOptions& options, RenderSurface* 
     App* app = world.tryService<App>();
     Navigation& navigation =
         world.addService<Navigation>(app ? app->dataFolder() / "navcache" : std::filesystem::path());
-    navigation.setGeometrySource([&physics](std::vector<Vec3>& vertices, std::vector<int>& indices) {
-        physics.collectStaticGeometry(vertices, indices, LayerMask::defaultRaycast().bits);
-    });
+    navigation.setGeometrySource(
+        [&physics](std::vector<Vec3>& vertices, std::vector<int>& indices, LayerMask layers) {
+            physics.collectStaticGeometry(vertices, indices, layers.bits);
+        });
     world.addService<Audio>(options.headless ? "silent" : "openal");
     // The microphone hears a file when given one; headless runs have none otherwise.
     const char* mic = !options.micFile.empty() ? "file" : options.headless ? "none" : "openal";
     world.addService<Microphone>(mic, options.micFile);
+    // Worker threads (the recogniser's loop). Headless runs meet them at each frame's end, so the
+    // same arguments give the same log.
+    world.addService<TaskPool>(TaskPoolConfig{.threads = 2, .meetAtFrameEnd = options.headless});
 
     Ui& ui = world.addService<Ui>();
     if (Settings* settings = world.tryService<Settings>()) ui.keyBindings().load(SettingsStrings(*settings));
@@ -74,9 +107,22 @@ void addEngineServices(World& world, const HostOptions& options, RenderSurface* 
     // Headless runs have no one to close a card: adverts are off unless a setting says otherwise.
     AdServiceConfig ads;
     ads.backend = options.headless ? "none" : "local";
-    world.addService<AdService>(ads);
+    if (adBackend)
+        world.addService<AdService>(std::move(adBackend), ads);
+    else
+        world.addService<AdService>(ads);
 
-    if (surface) world.addService<Renderer>(*surface);
+    if (surface)
+        if (Result<Renderer*> renderer = Renderer::addTo(world, *surface); !renderer)
+            return renderer.failure();
+    return ok();
+}
+
+void runHostFrame(World& world, InputScriptPlayer* script, float dt, double scriptStart) {
+    if (script)
+        script->apply(world.time().unscaledTime() + dt - scriptStart, world.service<Input>(),
+                      world.service<VirtualInput>());
+    world.runFrame(dt);
 }
 
 }  // namespace samerti

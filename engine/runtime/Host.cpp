@@ -1,5 +1,6 @@
 #include "engine/runtime/Host.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,22 @@
 
 namespace samerti {
 
+std::optional<std::pair<int, int>> parseScreenSize(std::string_view text) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    auto number = [](std::string_view digits) -> std::optional<int> {
+        int value = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+        if (value < 1 || value > 16384) return std::nullopt;
+        return value;
+    };
+    const auto w = number(text.substr(0, x));
+    const auto h = number(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
 std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode) {
     HostOptions o;
     CLI::App cli{"samerti: a first-person horror game"};
@@ -32,13 +49,18 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
         cli.add_option("--frame-dt", o.frameDt, "frame length in seconds (fixed frames)")
             ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--input", o.inputScript, "input script (headless)")->check(CLI::ExistingFile);
-    cli.add_option("--mic", o.micFile, "WAV file played into the microphone")->check(CLI::ExistingFile);
+    cli.add_option("--mic", o.micFile, "WAV file played into the microphone, or a microphone script")->check(CLI::ExistingFile);
     cli.add_option("--data-dir", o.dataDir, "folder for the save file and settings");
     cli.add_option("--asset-dir", o.assetDir, "asset folder")->check(CLI::ExistingDirectory);
     cli.add_option("--log", o.logFile, "also write the log to this file");
     cli.add_option("--controls", controls, "control scheme")->check(CLI::IsMember({"touch", "pc"}));
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame (windowed)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
+    std::string screen;
+    cli.add_option("--screen", screen, "size of the headless screen in pixels, WxH (default 1280x720)")
+        ->check([](const std::string& text) -> std::string {
+            return parseScreenSize(text) ? "" : "expected WIDTHxHEIGHT in pixels, e.g. 1280x720";
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -46,6 +68,11 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
         return std::nullopt;
     }
     o.controls = controls == "touch" ? ControlScheme::Touch : ControlScheme::Pc;
+    if (!screen.empty()) {
+        const auto size = parseScreenSize(screen);
+        o.screenWidth = size->first;
+        o.screenHeight = size->second;
+    }
     o.fixedFrames = frameDt->count() > 0;
     if (!o.screenshot.empty() && o.frames < 0) {
         std::fprintf(stderr, "--screenshot needs --frames N: the picture is of frame N\n");
@@ -101,24 +128,20 @@ private:
 
 int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
             const std::string& startScene) {
-    AppConfig appConfig;
-    if (!options.dataDir.empty()) appConfig.dataFolder = options.dataDir;
-    if (!options.assetDir.empty()) appConfig.assetFolder = options.assetDir;
-    appConfig.launchAddresses = !options.headless;
-    auto app = std::make_shared<App>(appConfig);
+    std::shared_ptr<App> app = makeHostApp(options);
 
     // The window outlives the world: the renderer's GL objects go before their context.
     std::unique_ptr<Window> window;
     std::unique_ptr<Rumble> rumble;
     if (!options.headless) {
-        std::string error;
-        window = Window::open({.fullscreen = options.fullscreen,
-                               .mouseAsTouch = options.controls == ControlScheme::Touch},
-                              error);
-        if (!window) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        Result<std::unique_ptr<Window>> opened =
+            Window::open({.fullscreen = options.fullscreen,
+                          .mouseAsTouch = options.controls == ControlScheme::Touch});
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", opened.error().c_str());
             return 1;
         }
+        window = std::move(*opened);
         rumble = Rumble::openFirst();
         if (rumble) app->setVibrator([r = rumble.get()] { r->pulse(); });
     }
@@ -129,12 +152,13 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
     registerEngineTypes();
     if (registerGameTypes) registerGameTypes();
 
-    world.addService<RunInfo>(RunInfo{options.headless, options.controls});
-    App& appService = world.adoptService(app);
-    world.addService<Settings>(appService.dataFolder() / "settings.json");
-    Input& input = world.addService<Input>();
-    VirtualInput& virtualInput = world.addService<VirtualInput>();
-    addEngineServices(world, options, window.get());
+    const Result<HostServices> services = addHostServices(world, options, app, window.get());
+    if (!services) {
+        Log::error(services.error() + "; try --headless");
+        return 1;
+    }
+    App& appService = services->app;
+    Input& input = services->input;
 
     std::optional<InputScriptPlayer> script;
     if (!options.inputScript.empty()) {
@@ -144,6 +168,8 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
             return 2;
         }
         script.emplace(std::move(*loaded.script));
+        // Without a window the script's left button is the touch scheme's finger 0 itself.
+        script->setMouseAsTouch(!window && options.controls == ControlScheme::Touch);
     }
 
     const std::string scene = options.scene.empty() ? startScene : options.scene;
@@ -158,8 +184,7 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
             const float clock = window->limitFrameRate(appService.targetFrameRate());
             if (!fixed) dt = clock;
         }
-        if (script) script->apply(world.time().unscaledTime() + dt, input, virtualInput);
-        world.runFrame(dt);
+        runHostFrame(world, script ? &*script : nullptr, dt);
         if (window) {
             const bool last = options.frames >= 0 && frame + 1 == options.frames;
             if (last && !options.screenshot.empty() &&

@@ -5,6 +5,7 @@
 //     samerti [--headless] [--scene NAME] [--frames N] [--seed S] [--frame-dt DT]
 //             [--input SCRIPT] [--mic FILE.wav] [--data-dir DIR] [--asset-dir DIR]
 //             [--log FILE] [--controls touch|pc] [--screenshot FILE] [--fullscreen]
+//             [--screen WxH]
 //
 // Windowed runs take their frame length from the clock, capped at the target frame rate, unless
 // --frame-dt is given (then every frame is that long, as for reproducible screenshots).
@@ -12,11 +13,18 @@
 // microphone from a WAV file, and write every log line with its frame number, so the same
 // arguments give the same log. Services are added in frame order: input, virtual input,
 // physics, animation, navigation, audio, microphone, UI, adverts, rendering.
+//
+// A headless run has a screen of its own, --screen pixels (1280x720 by default), so canvases,
+// on-screen buttons, the joystick and the look area work without a window, and the touches and
+// mouse clicks of an input script reach them as a finger would. In the touch scheme the held
+// left mouse button is also finger 0, as it is in a window.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace samerti {
@@ -38,6 +46,8 @@ struct HostOptions {
     ControlScheme controls = ControlScheme::Pc;
     std::string screenshot;       // a PNG of the last frame (needs a window)
     bool fullscreen = false;
+    int screenWidth = 1280;       // the headless screen, pixels (> 0); a window has its own
+    int screenHeight = 720;
 };
 
 // What the running game may ask of how it was started.
@@ -45,6 +55,9 @@ struct RunInfo {
     bool headless = false;
     ControlScheme controls = ControlScheme::Pc;
 };
+
+// "1280x720" as (1280, 720); nullopt unless both are whole numbers from 1 to 16384.
+[[nodiscard]] std::optional<std::pair<int, int>> parseScreenSize(std::string_view text);
 
 // Parses the command line; on --help or a mistake prints what to say and returns the exit code
 // in `exitCode` with no options.

@@ -16,6 +16,8 @@
 #include <typeindex>
 #include <utility>
 
+#include "engine/core/Result.h"
+
 namespace samerti {
 
 // A loaded asset as a field holds it: the path it came from and the shared, immutable value.
@@ -41,25 +43,25 @@ private:
 
 class Assets {
 public:
-    // Reads a file into a T; on failure returns nullptr and says why in `error`.
+    // Reads a file into a T, or says why it cannot.
     template <class T>
-    using Loader = std::function<std::shared_ptr<const T>(const std::filesystem::path& file,
-                                                          std::string& error)>;
+    using Loader = std::function<Result<std::shared_ptr<const T>>(const std::filesystem::path& file)>;
 
     explicit Assets(std::filesystem::path root);
 
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
 
-    // The file an asset path names, or nullopt (with the reason in `why`) if the path is empty,
-    // absolute, or leaves the asset folder.
-    [[nodiscard]] std::optional<std::filesystem::path> resolve(std::string_view assetPath,
-                                                               std::string* why = nullptr) const;
+    // The file an asset path names; a failure if the path is empty, absolute, or leaves the asset
+    // folder.
+    [[nodiscard]] Result<std::filesystem::path> resolve(std::string_view assetPath) const;
 
     template <class T>
     void setLoader(Loader<T> loader) {
-        loaders_[std::type_index(typeid(T))] = [loader = std::move(loader)](
-            const std::filesystem::path& file, std::string& error) -> std::shared_ptr<const void> {
-            return loader(file, error);
+        loaders_[std::type_index(typeid(T))] =
+            [loader = std::move(loader)](const std::filesystem::path& file) -> Result<std::shared_ptr<const void>> {
+            Result<std::shared_ptr<const T>> value = loader(file);
+            if (!value) return value.failure();
+            return std::shared_ptr<const void>(std::move(*value));
         };
     }
     template <class T>
@@ -67,22 +69,21 @@ public:
         return loaders_.contains(std::type_index(typeid(T)));
     }
 
-    // Loads (or finds in the cache) the asset at `assetPath`. On failure the Asset is empty and
-    // `error`, when given, holds a message naming the path and the reason.
+    // Loads (or finds in the cache) the asset at `assetPath`. A failure names the path and the
+    // reason ("asset sounds/pintu.wav: no such file").
     template <class T>
-    [[nodiscard]] Asset<T> load(std::string_view assetPath, std::string* error = nullptr) {
-        std::shared_ptr<const void> value = loadErased(std::type_index(typeid(T)), assetPath, error);
-        return Asset<T>(std::string(assetPath), std::static_pointer_cast<const T>(value));
+    [[nodiscard]] Result<Asset<T>> load(std::string_view assetPath) {
+        Result<std::shared_ptr<const void>> value = loadErased(std::type_index(typeid(T)), assetPath);
+        if (!value) return value.failure();
+        return Asset<T>(std::string(assetPath), std::static_pointer_cast<const T>(std::move(*value)));
     }
 
     // Forgets every cached asset (held Assets stay valid).
     void clearCache() { cache_.clear(); }
 
 private:
-    using ErasedLoader = std::function<std::shared_ptr<const void>(const std::filesystem::path&,
-                                                                   std::string&)>;
-    std::shared_ptr<const void> loadErased(std::type_index type, std::string_view assetPath,
-                                           std::string* error);
+    using ErasedLoader = std::function<Result<std::shared_ptr<const void>>(const std::filesystem::path&)>;
+    Result<std::shared_ptr<const void>> loadErased(std::type_index type, std::string_view assetPath);
 
     std::filesystem::path root_;
     std::map<std::type_index, ErasedLoader> loaders_;

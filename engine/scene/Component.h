@@ -25,9 +25,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/Value.h"
 
 namespace samerti {
 
@@ -77,8 +79,9 @@ public:
     [[nodiscard]] bool isRoutineRunning(std::string_view name) const;
 
     // -- Delayed calls of this component's own operations, by their registered name --
-    // Calls operation `method` (one that takes no arguments) after `seconds` of game time.
-    void callLater(std::string_view method, float seconds);
+    // Calls operation `method` after `seconds` of game time, with `args` (which must match its
+    // parameters: callLater("CallEnemy", 2, {Vec3{0, 0, 5}})).
+    void callLater(std::string_view method, float seconds, std::vector<Value> args = {});
     // Cancels every pending call of `method`.
     void cancelCalls(std::string_view method);
     void cancelAllCalls();
@@ -88,6 +91,7 @@ private:
     friend class SceneObject;
     friend class World;
     friend class SceneBuilder;
+    friend class LiveComponents;
 
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -97,6 +101,7 @@ private:
     bool live_ = false;       // counted as active and enabled (onEnable ran without onDisable)
     bool destroying_ = false; // marked to go at the end of the frame
     int hookSlot_[2] = {-1, -1};  // places in the world's frame and physics walks
+    int liveSlot_ = -1;           // place in the world's live components of its type
 };
 
 }  // namespace samerti

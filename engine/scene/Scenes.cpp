@@ -35,12 +35,12 @@ struct Parsed {
 
 Parsed parseScene(const std::filesystem::path& file, const std::string& label) {
     Parsed p;
-    std::string why;
-    p.doc = readJsonFile(file, why);
-    if (!p.doc) {
-        p.error = label + " " + why;
+    auto read = readJsonFile(file);
+    if (!read) {
+        p.error = label + " " + read.error();
         return p;
     }
+    p.doc = std::move(*read);
     if (!p.doc->is_object() || !p.doc->contains("objects") || !(*p.doc)["objects"].is_array()) {
         p.error = label + ": expected {\"objects\": [...]}";
         p.doc.reset();
@@ -53,6 +53,7 @@ Parsed parseScene(const std::filesystem::path& file, const std::string& label) {
 struct Scenes::Pending {
     std::string name;
     std::string label;  // "scene NAME.json"
+    std::filesystem::path file;  // when named by its path rather than by its name
     std::shared_ptr<SceneLoad> op;  // null for a switch at the end of this frame
     std::future<Parsed> parsing;
     std::shared_ptr<nlohmann::json> doc;
@@ -93,6 +94,25 @@ std::string checkSections(const nlohmann::json& doc, const std::string& label) {
 
 }  // namespace
 
+void Scenes::addSceneFolder(std::filesystem::path folder) {
+    sceneFolders_.push_back(std::move(folder));
+}
+
+Result<std::filesystem::path> Scenes::sceneFile(const std::string& name) const {
+    if (!validSceneName(name)) return fail("not a scene name");
+    Result<std::filesystem::path> file = world_.assets().resolve("scenes/" + name + ".json");
+    if (!file) return file;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*file, ec)) return file;
+    std::string searched = (world_.assets().root() / "scenes").string();
+    for (const std::filesystem::path& folder : sceneFolders_) {
+        std::filesystem::path extra = folder / (name + ".json");
+        if (std::filesystem::is_regular_file(extra, ec)) return extra;
+        searched += ", " + folder.string();
+    }
+    return fail("no such scene in " + searched);
+}
+
 void Scenes::load(std::string_view name) {
     if (pending_ && pending_->builder) pending_->builder->discard();
     pending_ = std::make_unique<Pending>();
@@ -105,15 +125,13 @@ std::shared_ptr<SceneLoad> Scenes::loadAsync(std::string_view name) {
     Pending& p = *pending_;
     p.op = std::make_shared<SceneLoad>();
     p.op->name_ = p.name;
-    std::string why;
-    if (!validSceneName(name)) {
-        why = "not a scene name";
-    } else if (auto file = world_.assets().resolve("scenes/" + p.name + ".json", &why)) {
+    Result<std::filesystem::path> file = sceneFile(p.name);
+    if (file) {
         // Reading and parsing go to another thread; building stays on the main thread.
         p.parsing = std::async(std::launch::async, parseScene, *file, p.label);
         return p.op;
     }
-    p.op->error_ = p.label + ": " + why;
+    p.op->error_ = p.label + ": " + file.error();
     return p.op;
 }
 
@@ -131,14 +149,41 @@ bool Scenes::loadNow(std::string_view name) {
     return true;
 }
 
-std::string Scenes::check(std::string_view name) {
+Result<void> Scenes::check(std::string_view name) {
     Pending p;
     p.name = std::string(name);
     p.label = "scene " + p.name + ".json";
     std::string error;
-    if (!prepare(p, error)) return error;
+    if (!prepare(p, error)) return fail(error);
     p.builder->discard();
-    return {};
+    return ok();
+}
+
+Result<void> Scenes::checkFile(const std::filesystem::path& file, std::string label) {
+    Pending p;
+    p.name = file.stem().string();
+    p.label = "scene " + std::move(label);
+    p.file = file;
+    std::string error;
+    if (!prepare(p, error)) return fail(error);
+    p.builder->discard();
+    return ok();
+}
+
+bool Scenes::loadFileNow(const std::filesystem::path& file, std::string label) {
+    load(file.stem().string());
+    Pending& p = *pending_;
+    p.label = "scene " + std::move(label);
+    p.file = file;
+    std::string error;
+    if (!prepare(p, error)) {
+        Log::error(error);
+        pending_.reset();
+        return false;
+    }
+    activate(p);
+    pending_.reset();
+    return true;
 }
 
 // Reads (or collects the background parse of) the file and builds what is left of it.
@@ -147,18 +192,12 @@ bool Scenes::prepare(Pending& p, std::string& error, size_t maxObjects) {
         Parsed parsed;
         if (p.parsing.valid()) {
             parsed = p.parsing.get();
+        } else if (!p.file.empty()) {
+            parsed = parseScene(p.file, p.label);
         } else {
-            std::string why;
-            auto file = validSceneName(p.name)
-                            ? world_.assets().resolve("scenes/" + p.name + ".json", &why)
-                            : std::nullopt;
+            Result<std::filesystem::path> file = sceneFile(p.name);
             if (!file) {
-                error = p.label + ": " + (why.empty() ? "not a scene name" : why);
-                return false;
-            }
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(*file, ec)) {
-                error = p.label + ": no such scene in " + (world_.assets().root() / "scenes").string();
+                error = p.label + ": " + file.error();
                 return false;
             }
             parsed = parseScene(*file, p.label);

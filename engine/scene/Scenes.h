@@ -11,11 +11,16 @@
 // A scene that cannot be read or built is named in one logged error and the current scene stays.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Result.h"
 
 namespace samerti {
 
@@ -57,13 +62,22 @@ public:
     // with the error logged, when the scene cannot be built.
     bool loadNow(std::string_view name);
 
+    // Scenes missing from the asset folder are looked for in these folders too, in the order
+    // added (tests keep their own levels in tests/scenes). A name is always one file name.
+    void addSceneFolder(std::filesystem::path folder);
+
     [[nodiscard]] const std::string& activeName() const { return activeName_; }
     // A top-level section of the active scene's file other than "objects" (nullptr if absent).
     [[nodiscard]] const nlohmann::json* section(std::string_view name) const;
 
-    // Reads and builds `name` without running anything, then throws it away: "" if the scene is
-    // sound, otherwise the message a load would log. For the scene checker.
-    [[nodiscard]] std::string check(std::string_view name);
+    // Reads and builds `name` without running anything, then throws it away; a failure carries
+    // the message a load would log. For the scene checker.
+    [[nodiscard]] Result<void> check(std::string_view name);
+    // The same for the scene in `file`, wherever it lies; `label` names it in messages
+    // ("sub/x.json" gives "scene sub/x.json, object ...").
+    [[nodiscard]] Result<void> checkFile(const std::filesystem::path& file, std::string label);
+    // Replaces the scene now with the one in `file` (named by its stem), as loadNow does.
+    bool loadFileNow(const std::filesystem::path& file, std::string label);
 
     // Top-level sections a scene file may carry besides "objects", with a check of their
     // content ("" when fine). Services register theirs at start-up.
@@ -75,6 +89,8 @@ public:
 
 private:
     struct Pending;
+    // The file of the scene `name`: the asset folder's scenes/ first, then the added folders.
+    [[nodiscard]] Result<std::filesystem::path> sceneFile(const std::string& name) const;
     bool prepare(Pending& pending, std::string& error, size_t maxObjects = SIZE_MAX);
     void activate(Pending& pending);
 
@@ -82,6 +98,7 @@ private:
     std::string activeName_;
     std::unique_ptr<nlohmann::json> activeSections_;
     std::unique_ptr<Pending> pending_;
+    std::vector<std::filesystem::path> sceneFolders_;
 };
 
 }  // namespace samerti

@@ -41,6 +41,10 @@ struct MethodInfo {
     std::function<void(Component&, std::span<const Value>)> call;
 };
 
+// Checks a built component's configuration (see TypeBuilder::check): "" when sound, otherwise
+// what is wrong, naming the field ("field footSteps: needs at least two clips").
+using ConfigCheck = std::function<std::string(const Component&)>;
+
 class TypeInfo {
 public:
     [[nodiscard]] const std::string& name() const { return name_; }
@@ -55,6 +59,10 @@ public:
     // This type or one it derives from (as declared with TypeBuilder::base).
     [[nodiscard]] bool isA(const TypeInfo& other) const;
     [[nodiscard]] const std::type_info& cppType() const { return *cppType_; }
+    // What is wrong with a component's configuration once a scene or template has set its
+    // fields and bound its references: the first problem this type's checks find (a base
+    // class's first), or "" when sound or when no check is declared.
+    [[nodiscard]] std::string checkConfiguration(const Component& component) const;
 
 private:
     template <class T>
@@ -67,6 +75,7 @@ private:
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
+    std::vector<ConfigCheck> checks_;
     HookMask hooks_;
 };
 
@@ -105,10 +114,13 @@ HookMask hookMaskOf() {
 
 template <class T>
 const TypeInfo& Types::of() {
-    static TypeInfo& info = entry(typeid(T), detail::hookMaskOf<T>(), []() -> std::unique_ptr<Component> {
-        if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) return nullptr;
-        else return std::make_unique<T>();
-    });
+    static TypeInfo& info = *[] {
+        // Abstract classes get no factory, so canCreate() tells them apart.
+        std::function<std::unique_ptr<Component>()> factory;
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            factory = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+        return &entry(typeid(T), detail::hookMaskOf<T>(), std::move(factory));
+    }();
     return info;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/scene/LiveComponents.h"
 #include "engine/scene/SceneFile.h"
 
 namespace samerti {
@@ -58,6 +59,7 @@ struct World::Scheduler {
         Kind kind;
         detail::HandleId owner;   // the component (routines, calls) or the object (destroy)
         std::string name;         // routine name or operation name
+        std::vector<Value> args;  // a call's arguments
         Routine::Handle routine;
         detail::Wait wait;
         double wakeAt = 0;
@@ -136,11 +138,13 @@ struct World::Scheduler {
         resume(t);
     }
 
-    void schedule(Kind kind, detail::HandleId owner, std::string_view name, double seconds) {
+    void schedule(Kind kind, detail::HandleId owner, std::string_view name, double seconds,
+                  std::vector<Value> args = {}) {
         auto task = std::make_unique<Task>();
         task->kind = kind;
         task->owner = owner;
         task->name = std::string(name);
+        task->args = std::move(args);
         arm(*task, {detail::WaitKind::GameSeconds, seconds});
         tasks.push_back(std::move(task));
     }
@@ -156,7 +160,10 @@ struct World::Scheduler {
             kill(t);
             owner = static_cast<Component*>(detail::HandleTable::resolve(t.owner));
             if (!owner) return;
-            if (const MethodInfo* m = owner->type().method(t.name)) m->call(*owner, {});
+            if (const MethodInfo* m = owner->type().method(t.name)) {
+                const std::vector<Value> args = std::move(t.args);
+                m->call(*owner, args);
+            }
             return;
         }
         case Kind::Destroy:
@@ -211,11 +218,16 @@ World::World(WorldConfig config)
       scenes_(std::make_unique<Scenes>(*this)),
       frameHooks_(std::make_unique<HookList>(HookList{0, {}, false})),
       physicsHooks_(std::make_unique<HookList>(HookList{1, {}, false})),
-      scheduler_(std::make_unique<Scheduler>(*this)) {
+      scheduler_(std::make_unique<Scheduler>(*this)),
+      live_(std::make_unique<LiveComponents>()) {
     registerTemplateLoader(assets_);
 }
 
 World::~World() {
+    // A scene still being built in the background goes before anything else: its staged objects
+    // belong to no scene yet, and no hook of theirs has run. A fresh Scenes serves whatever the
+    // objects' last hooks ask of it.
+    scenes_ = std::make_unique<Scenes>(*this);
     // Objects go first, with their hooks, while the services they talk to still exist. The
     // roots are listed first: destroyTree may compact objects_ while we walk.
     std::vector<Ref<SceneObject>> roots;
@@ -321,6 +333,10 @@ void World::componentBecameLive(Component& c) {
     if (c.live_ || c.destroying_) return;
     c.live_ = true;
     Ref<Component> alive(&c);
+    live_->add(c);
+    for (size_t i = 0; i < meetings_.size() && alive && c.live_; ++i)
+        if (c.type().isA(*meetings_[i].type)) meetings_[i].join(meetings_[i].service, c);
+    if (!alive || !c.live_) return;
     c.onEnable();
     if (!alive || !c.live_) return;
     if (!c.started_) {
@@ -338,6 +354,20 @@ void World::componentStoppedLive(Component& c) {
     frameHooks_->remove(c);
     physicsHooks_->remove(c);
     c.onDisable();
+    live_->remove(c);
+    for (size_t i = 0; i < meetings_.size(); ++i)
+        if (c.type().isA(*meetings_[i].type)) meetings_[i].leave(meetings_[i].service, c);
+}
+
+void World::addMeeting(const Meeting& meeting) {
+    meetings_.push_back(meeting);
+    live_->forEachOf(*meeting.type, [&](Component& c) {
+        if (c.live_) meeting.join(meeting.service, c);
+    });
+}
+
+void World::removeMeeting(const void* service, const TypeInfo& type) {
+    std::erase_if(meetings_, [&](const Meeting& m) { return m.service == service && m.type == &type; });
 }
 
 void World::runStarts() {
@@ -622,15 +652,24 @@ bool Component::isRoutineRunning(std::string_view name) const {
     return world().scheduler_->hasOwned(World::Scheduler::Kind::Routine, handleId(), name);
 }
 
-void Component::callLater(std::string_view method, float seconds) {
+void Component::callLater(std::string_view method, float seconds, std::vector<Value> args) {
     const MethodInfo* m = type().method(method);
-    if (!m || !m->params.empty()) {
-        Log::error("callLater: " + (type().name().empty() ? std::string("component") : type().name()) +
-                   " on " + object_->name() + " has no operation " + std::string(method) +
-                   " without arguments");
+    const std::string who =
+        (type().name().empty() ? std::string("component") : type().name()) + " on " + object_->name();
+    if (!m) {
+        Log::error("callLater: " + who + " has no operation " + std::string(method));
         return;
     }
-    world().scheduler_->schedule(World::Scheduler::Kind::Call, handleId(), method, seconds);
+    bool matches = m->params.size() == args.size();
+    for (size_t i = 0; matches && i < args.size(); ++i) matches = m->params[i] == kindOf(args[i]);
+    if (!matches) {
+        std::string wanted;
+        for (ValueKind k : m->params) wanted += (wanted.empty() ? "" : ", ") + std::string(valueKindName(k));
+        Log::error("callLater: " + who + ": " + std::string(method) + " takes (" + wanted + ")");
+        return;
+    }
+    world().scheduler_->schedule(World::Scheduler::Kind::Call, handleId(), method, seconds,
+                                 std::move(args));
 }
 
 void Component::cancelCalls(std::string_view method) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/math/Vec.h"
 
 namespace samerti {
@@ -29,12 +30,10 @@ struct Font {
     std::filesystem::path file;  // the font file itself
 };
 
-// Reads an image's header (not its pixels); nullptr with the reason in `error` on failure.
-[[nodiscard]] std::shared_ptr<const Sprite> loadSprite(const std::filesystem::path& file,
-                                                       std::string& error);
+// Reads an image's header (not its pixels), or says why it cannot.
+[[nodiscard]] Result<std::shared_ptr<const Sprite>> loadSprite(const std::filesystem::path& file);
 // Checks that the file starts like a TrueType, OpenType or collection font.
-[[nodiscard]] std::shared_ptr<const Font> loadFont(const std::filesystem::path& file,
-                                                   std::string& error);
+[[nodiscard]] Result<std::shared_ptr<const Font>> loadFont(const std::filesystem::path& file);
 
 // Sets both loaders on `assets` (done by the Ui service's constructor).
 void setUiLoaders(Assets& assets);

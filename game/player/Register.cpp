@@ -1,9 +1,18 @@
 #include "game/player/Register.h"
 
 #include "engine/scene/Reflect.h"
+#include "game/player/ButtonControll.h"
+#include "game/player/InputManager.h"
+#include "game/player/JoystickControll.h"
+#include "game/player/PlayerController.h"
 
 namespace samerti {
 
-void registerPlayerTypes() {}
+void registerPlayerTypes() {
+    Types::add<PlayerController>("PlayerController");
+    Types::add<InputManager>("InputManager");
+    Types::add<JoystickControll>("JoystickControll");
+    Types::add<ButtonControll>("ButtonControll");
+}
 
 }  // namespace samerti

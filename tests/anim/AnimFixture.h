@@ -60,10 +60,9 @@ protected:
     }
     template <class T>
     Asset<T> load(const std::string& path) {
-        std::string error;
-        Asset<T> asset = world.assets().load<T>(path, &error);
-        EXPECT_TRUE(asset) << error;
-        return asset;
+        Result<Asset<T>> asset = world.assets().load<T>(path);
+        EXPECT_TRUE(asset) << asset.error();
+        return asset ? *asset : Asset<T>();
     }
     // Writes clips/NAME.json and loads it.
     Asset<Clip> clip(const std::string& name, const std::string& json) {

@@ -262,8 +262,9 @@ class BadControllerFile : public AnimWorld, public ::testing::WithParamInterface
 TEST_P(BadControllerFile, IsRejectedNamingTheFileAndTheFault) {
     assets.write("clips/idle.json", R"({"length": 1, "loop": true})");
     assets.write("controllers/rusak.json", GetParam().text);
-    std::string error;
-    EXPECT_FALSE(world.assets().load<AnimController>("controllers/rusak.json", &error));
+    const Result<Asset<AnimController>> loaded = world.assets().load<AnimController>("controllers/rusak.json");
+    ASSERT_FALSE(loaded);
+    const std::string& error = loaded.error();
     EXPECT_NE(error.find("asset controllers/rusak.json: "), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().fault), std::string::npos) << error;
 }

@@ -10,10 +10,9 @@ namespace samerti::test {
 namespace {
 
 std::shared_ptr<const Clip> parse(const std::string& text) {
-    std::string error;
-    auto clip = Clip::fromJson(nlohmann::json::parse(text), "test", error);
-    EXPECT_TRUE(clip) << error;
-    return clip;
+    Result<std::shared_ptr<const Clip>> clip = Clip::fromJson(nlohmann::json::parse(text), "test");
+    EXPECT_TRUE(clip) << clip.error();
+    return clip ? *clip : nullptr;
 }
 
 struct SampleCase {
@@ -87,9 +86,9 @@ class BadClipFile : public AnimWorld, public ::testing::WithParamInterface<BadCl
 
 TEST_P(BadClipFile, IsRejectedNamingTheFileAndTheFault) {
     assets.write("clips/rusak.json", GetParam().text);
-    std::string error;
-    const Asset<Clip> loaded = world.assets().load<Clip>("clips/rusak.json", &error);
-    EXPECT_FALSE(loaded);
+    const Result<Asset<Clip>> loaded = world.assets().load<Clip>("clips/rusak.json");
+    ASSERT_FALSE(loaded);
+    const std::string& error = loaded.error();
     EXPECT_NE(error.find("asset clips/rusak.json: "), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().fault), std::string::npos) << error;
 }

@@ -26,10 +26,9 @@ protected:
     Asset<AudioClip> clip(double seconds) {
         const std::string path = "sounds/" + std::to_string(seconds) + ".wav";
         folder.write(path, silentWav(int(std::lround(seconds * 8000)), 8000));
-        std::string error;
-        Asset<AudioClip> a = world.assets().load<AudioClip>(path, &error);
-        EXPECT_TRUE(a) << error;
-        return a;
+        Result<Asset<AudioClip>> a = world.assets().load<AudioClip>(path);
+        EXPECT_TRUE(a) << a.error();
+        return a ? *a : Asset<AudioClip>();
     }
     AudioSource& source(const char* name = "Sumber") {
         AudioSource& s = world.create(name).add<AudioSource>();
@@ -353,7 +352,7 @@ TEST_F(Sounds, SourcesMadeBeforeTheServiceJoinIt) {
     World other{{.assetFolder = folder.root()}};
     AudioSource& early = other.create("Awal").add<AudioSource>();
     Audio& late = other.addService<Audio>("silent");
-    early.clip = other.assets().load<AudioClip>("sounds/0.100000.wav");
+    early.clip = other.assets().load<AudioClip>("sounds/0.100000.wav").value();
     early.play();
     EXPECT_EQ(late.soundCount(), 1);
 }

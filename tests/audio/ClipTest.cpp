@@ -16,7 +16,13 @@ namespace samerti::test {
 namespace {
 
 std::shared_ptr<const AudioClip> decode(const std::string& bytes, std::string& error) {
-    return decodeAudio(std::as_bytes(std::span(bytes.data(), bytes.size())), error);
+    Result<std::shared_ptr<const AudioClip>> clip =
+        decodeAudio(std::as_bytes(std::span(bytes.data(), bytes.size())));
+    if (!clip) {
+        error = clip.error();
+        return nullptr;
+    }
+    return *clip;
 }
 
 struct WavCase {
@@ -143,22 +149,22 @@ protected:
 TEST_F(ClipAssets, LoadThroughTheAssetFolder) {
     folder.write("sounds/langkah.wav", silentWav(4410, 44100));
     folder.write("sounds/jerit.ogg", makeOgg(sine(300, 22050, 0.5), 1, 22050));
-    std::string error;
-    const Asset<AudioClip> step = world.assets().load<AudioClip>("sounds/langkah.wav", &error);
-    ASSERT_TRUE(step) << error;
-    EXPECT_DOUBLE_EQ(step->length(), 0.1);
-    const Asset<AudioClip> scream = world.assets().load<AudioClip>("sounds/jerit.ogg", &error);
-    ASSERT_TRUE(scream) << error;
-    EXPECT_DOUBLE_EQ(scream->length(), 0.5);
+    const Result<Asset<AudioClip>> step = world.assets().load<AudioClip>("sounds/langkah.wav");
+    ASSERT_TRUE(step) << step.error();
+    EXPECT_DOUBLE_EQ((*step)->length(), 0.1);
+    const Result<Asset<AudioClip>> scream = world.assets().load<AudioClip>("sounds/jerit.ogg");
+    ASSERT_TRUE(scream) << scream.error();
+    EXPECT_DOUBLE_EQ((*scream)->length(), 0.5);
 }
 
 TEST_F(ClipAssets, ErrorsNameTheFileAndTheReason) {
     folder.write("sounds/rusak.wav", "RIFF????WAVEjunk");
-    std::string error;
-    EXPECT_FALSE(world.assets().load<AudioClip>("sounds/rusak.wav", &error));
-    EXPECT_EQ(error, "asset sounds/rusak.wav: WAV: no fmt chunk");
-    EXPECT_FALSE(world.assets().load<AudioClip>("sounds/hilang.ogg", &error));
-    EXPECT_EQ(error, "asset sounds/hilang.ogg: no such file");
+    const Result<Asset<AudioClip>> broken = world.assets().load<AudioClip>("sounds/rusak.wav");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error(), "asset sounds/rusak.wav: WAV: no fmt chunk");
+    const Result<Asset<AudioClip>> missing = world.assets().load<AudioClip>("sounds/hilang.ogg");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "asset sounds/hilang.ogg: no such file");
 }
 
 TEST_F(ClipAssets, SceneWithABrokenClipFailsToLoadNamingIt) {

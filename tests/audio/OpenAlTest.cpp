@@ -35,8 +35,8 @@ TEST(OpenAlBackend, PlaysEveryKindOfSoundInStepWithTheSilentBackEnd) {
     auto run = [&](const char* backend) {
         World world{{.assetFolder = folder.root()}};
         Audio& audio = world.addService<Audio>(backend);
-        const auto stereoClip = world.assets().load<AudioClip>("sounds/stereo.wav");
-        const auto monoClip = world.assets().load<AudioClip>("sounds/mono.ogg");
+        const auto stereoClip = world.assets().load<AudioClip>("sounds/stereo.wav").value();
+        const auto monoClip = world.assets().load<AudioClip>("sounds/mono.ogg").value();
         SceneObject& camera = world.create("Kamera");
         camera.add<Listener>();
         AudioSource& ghost = world.create("Hantu").add<AudioSource>();

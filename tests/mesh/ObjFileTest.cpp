@@ -43,9 +43,8 @@ f -3 -2 -1
 )";
 
 TEST(ObjFile, MirrorsOnXAndFansSoFacesStillFaceOutward) {
-    std::string error;
-    const std::optional<ObjFile> file = parseObj(kQuadAndTriangle, error);
-    ASSERT_TRUE(file) << error;
+    const Result<ObjFile> file = parseObj(kQuadAndTriangle);
+    ASSERT_TRUE(file) << file.error();
     ASSERT_EQ(file->positions.size(), 7u);
     EXPECT_EQ(file->positions[1], (Vec3{-1, 0, 0}));
     EXPECT_EQ(file->uvs[2], (Vec2{1, 1}));
@@ -88,27 +87,26 @@ TEST(ObjFile, ReadsEveryCornerForm) {
     for (const auto& [corner, want] : cases) {
         const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\nf " +
                                  std::string(corner) + " 1 3\n";
-        std::string error;
-        const std::optional<ObjFile> file = parseObj(text, error);
-        ASSERT_TRUE(file) << corner << ": " << error;
+        const Result<ObjFile> file = parseObj(text);
+        ASSERT_TRUE(file) << corner << ": " << file.error();
         EXPECT_EQ(file->triangles[0].corners[0], want) << corner;
     }
 }
 
 TEST(ObjFile, PositionsOnlySkipsCoordinatesUnchecked) {
-    std::string error;
-    const std::optional<ObjFile> file =
-        parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt x\nvn 0 0\nf 1/7/9 2/x 3//5\n", error,
+    const Result<ObjFile> file =
+        parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt x\nvn 0 0\nf 1/7/9 2/x 3//5\n",
                  ObjContent::Positions);
-    ASSERT_TRUE(file) << error;
+    ASSERT_TRUE(file) << file.error();
     EXPECT_TRUE(file->uvs.empty());
     EXPECT_TRUE(file->normals.empty());
     ASSERT_EQ(file->triangles.size(), 1u);
     EXPECT_EQ(file->triangles[0].corners[0], (ObjCorner{0, kNone, kNone}));
 
     // The positions are still held to the same rules.
-    EXPECT_FALSE(parseObj("v 0 0 0\nv 1 0 0\nf 1/1 2/1 3/1\n", error, ObjContent::Positions));
-    EXPECT_EQ(error, "line 3: corner refers to a missing vertex: 3/1");
+    const Result<ObjFile> bad = parseObj("v 0 0 0\nv 1 0 0\nf 1/1 2/1 3/1\n", ObjContent::Positions);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "line 3: corner refers to a missing vertex: 3/1");
 }
 
 TEST(ObjFile, MistakesNameTheLineAndWhatIsWrong) {
@@ -133,22 +131,22 @@ TEST(ObjFile, MistakesNameTheLineAndWhatIsWrong) {
         {"", "no faces"},
     };
     for (const auto& [text, message] : cases) {
-        std::string error;
-        EXPECT_FALSE(parseObj(text, error)) << text;
-        EXPECT_EQ(error, message) << text;
+        const Result<ObjFile> file = parseObj(text);
+        ASSERT_FALSE(file) << text;
+        EXPECT_EQ(file.error(), message) << text;
     }
 }
 
 TEST(ObjFile, ReadsAFileOrSaysItCannotBeOpened) {
     test::TempFolder folder;
     folder.write("meshes/tri.obj", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n");
-    std::string error;
-    const std::optional<ObjFile> file = readObjFile(folder.root() / "meshes/tri.obj", error);
-    ASSERT_TRUE(file) << error;
+    const Result<ObjFile> file = readObjFile(folder.root() / "meshes/tri.obj");
+    ASSERT_TRUE(file) << file.error();
     EXPECT_EQ(file->triangles.size(), 1u);
 
-    EXPECT_FALSE(readObjFile(folder.root() / "meshes/none.obj", error));
-    EXPECT_EQ(error, "cannot be opened");
+    const Result<ObjFile> none = readObjFile(folder.root() / "meshes/none.obj");
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error(), "cannot be opened");
 }
 
 }  // namespace

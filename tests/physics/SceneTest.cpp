@@ -98,10 +98,9 @@ TEST_F(PhysicsSceneTest, SceneBuildsCollidersBodiesAndMasks) {
 }
 
 TEST_F(PhysicsSceneTest, ObjFilesAreMirroredOnXWithFacesStillFacingOut) {
-    std::string error;
     // A face whose normal in the file is +X.
-    auto mesh = parseObjTriangles("v 0.5 0 0\nv 0.5 1 0\nv 0.5 0 1\nf 1 2 3\n", error);
-    ASSERT_TRUE(mesh) << error;
+    auto mesh = parseObjTriangles("v 0.5 0 0\nv 0.5 1 0\nv 0.5 0 1\nf 1 2 3\n");
+    ASSERT_TRUE(mesh) << mesh.error();
     EXPECT_EQ(mesh->vertices[0], (Vec3{-0.5f, 0, 0}));
     const Vec3 a = mesh->vertices[mesh->indices[0]], b = mesh->vertices[mesh->indices[1]],
                c = mesh->vertices[mesh->indices[2]];
@@ -166,12 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"objects": [{"name": "Eye", "components": [{"type": "Aim", "interactLayers": 1.5}]}]})",
                      "expected a layer mask"},
         BadSceneCase{"BadGravity", R"({"physics": {"gravity": [0, -9.81]}, "objects": []})",
-                     "section physics: gravity: expected [x, y, z]"},
+                     "section physics: field gravity: expected [x, y, z]"},
         BadSceneCase{"UnknownLayerPair",
                      R"({"physics": {"ignoreLayerCollisions": [["Player", "Hantu"]]}, "objects": []})",
-                     "ignoreLayerCollisions: unknown layer 'Hantu'"},
+                     "field ignoreLayerCollisions[0][1]: unknown layer 'Hantu'"},
+        BadSceneCase{"LayerPairOfThree",
+                     R"({"physics": {"ignoreLayerCollisions": [["Player", "Default", 3]]}, "objects": []})",
+                     "section physics: field ignoreLayerCollisions[0]: expected a pair"},
+        BadSceneCase{"LayerNumberOutOfRange",
+                     R"({"physics": {"ignoreLayerCollisions": [["Player", 4294967296]]}, "objects": []})",
+                     "field ignoreLayerCollisions[0][1]: expected int from 0 to 31, got 4294967296"},
         BadSceneCase{"UnknownSetting", R"({"physics": {"gravitasi": 1}, "objects": []})",
-                     "unknown setting 'gravitasi'"}),
+                     "unknown field 'gravitasi' (known: gravity, ignoreLayerCollisions)"}),
     [](const ::testing::TestParamInfo<BadSceneCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/FieldCodec.h"
 #include "tests/support/TempFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -72,7 +73,6 @@ TEST(Primitives, HaveTheirDocumentedSizesAndOutwardNormals) {
 }
 
 TEST(ObjFiles, EachPolygonCornerBecomesAVertexWithItsAttributes) {
-    std::string error;
     // A floor quad facing up with its normal in the file, and a wall triangle on one of its
     // edges without one: a vertex shared between them would take one face's normal for both.
     const auto mesh = parseObjMesh(R"(v 0 0 0
@@ -85,9 +85,8 @@ vt 1 1
 vn 0 2 0
 f 1/1/1 2/1/1 3/2/1 4/2/1
 f 1 4 5
-)",
-                                   error);
-    ASSERT_TRUE(mesh) << error;
+)");
+    ASSERT_TRUE(mesh) << mesh.error();
     ASSERT_EQ(mesh->vertices.size(), 7u);
     EXPECT_EQ(mesh->indices, (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2, 4, 6, 5}));
     EXPECT_EQ(mesh->vertices[3].position, (Vec3{-1, 0, 0}));
@@ -102,39 +101,44 @@ f 1 4 5
 
 TEST(RenderSection, ChecksEveryKey) {
     using nlohmann::json;
-    EXPECT_EQ(
-        checkRenderSection(json::parse(
-            R"({"ambient": "#101010", "fog": true, "fogColor": [0, 0, 0], "fogStart": 2, "fogEnd": 20})")),
-        "");
+    auto problem = [](const char* text) {
+        Result<RenderSettings> read = readPlainRecord<RenderSettings>(json::parse(text));
+        return read ? std::string() : read.error();
+    };
+    EXPECT_EQ(problem(R"({"ambient": "#101010", "fog": true, "fogColor": [0, 0, 0], "fogStart": 2, "fogEnd": 20})"),
+              "");
     const std::pair<const char*, const char*> bad[] = {
-        {R"([1])", "expected an object"},
-        {R"({"ambient": "gelap"})", "ambient: expected a colour"},
-        {R"({"fog": 1})", "fog: expected true or false"},
+        {R"([1])", "expected {ambient, fog, fogColor, fogStart, fogEnd}, got list"},
+        {R"({"ambient": "gelap"})", "field ambient: expected a colour"},
+        {R"({"fog": 1})", "field fog: expected bool"},
         {R"({"fogStart": -1})", "fogStart: expected a number >= 0"},
         {R"({"fogStart": 60})", "fogEnd: expected a number above fogStart"},
-        {R"({"kabut": true})", "unknown key 'kabut'"},
+        {R"({"fogEnd": 1e39})", "field fogEnd: expected a finite float"},
+        {R"({"kabut": true})", "unknown field 'kabut'"},
     };
     for (const auto& [text, part] : bad)
-        EXPECT_NE(checkRenderSection(json::parse(text)).find(part), std::string::npos) << text;
-    const RenderSettings s = readRenderSettings(nullptr);
-    EXPECT_FALSE(s.fog);
-    EXPECT_EQ(readRenderSettings(&static_cast<const json&>(json::parse(R"({"fog": true})"))).fog,
-              true);
+        EXPECT_NE(problem(text).find(part), std::string::npos) << text << ": " << problem(text);
+    // Keys left out keep the defaults.
+    const Result<RenderSettings> s = readPlainRecord<RenderSettings>(json::parse(R"({"fog": true})"));
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->fog);
+    EXPECT_EQ(s->fogEnd, RenderSettings{}.fogEnd);
 }
 
 TEST(PngFiles, WrittenPicturesReadBackTheSame) {
     const test::TempFolder folder;
     const auto file = folder / "roundtrip.png";
     const Texture t{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 9, 9, 9, 0}};
-    std::string error;
-    ASSERT_TRUE(writePng(file, t, error)) << error;
-    const std::optional<Texture> back = readImage(file, error);
-    ASSERT_TRUE(back) << error;
+    const Result<void> written = writePng(file, t);
+    ASSERT_TRUE(written) << written.error();
+    const Result<Texture> back = readImage(file);
+    ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back->pixels, t.pixels);
     EXPECT_EQ(back->pixel(0, 1), (std::array<std::uint8_t, 4>{0, 0, 255, 128}));
     std::filesystem::remove(file);
-    EXPECT_FALSE(readImage(file, error));
-    EXPECT_EQ(error, "cannot be opened");
+    const Result<Texture> gone = readImage(file);
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(gone.error(), "cannot be opened");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ class UiDrawing : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         renderer->setSettings({.ambient = Color::white()});
         camera({0, 0, 0}, Color::black());
         root = &canvas();
@@ -75,11 +75,11 @@ TEST_F(UiDrawing, LaterSiblingsCoverEarlierOnesInOneBatch) {
 
 TEST_F(UiDrawing, SpriteImagesShowTheirPixels) {
     std::filesystem::create_directories(assetDir / "textures");
-    std::string error;
-    ASSERT_TRUE(writePng(assetDir / "textures/tombol.png", Texture{1, 1, {0, 0, 255, 255}}, error));
+    ASSERT_TRUE(writePng(assetDir / "textures/tombol.png", Texture{1, 1, {0, 0, 255, 255}}));
     UiImage& button = image("Button", {40, 40}, {40, 40}, Color::white());
-    button.sprite = world->assets().load<Sprite>("textures/tombol.png", &error);
-    ASSERT_TRUE(button.sprite) << error;
+    Result<Asset<Sprite>> sprite = world->assets().load<Sprite>("textures/tombol.png");
+    ASSERT_TRUE(sprite) << sprite.error();
+    button.sprite = *sprite;
     EXPECT_TRUE(near(frame().pixel(60, 60), Color::blue()));
 }
 
@@ -130,9 +130,9 @@ TEST_F(UiDrawing, MissingFontFillsTheTextBoxWithMagentaOnce) {
     LogCapture log;
     assetDir.write("fonts/rusak.ttf", std::string("\0\1\0\0garbage", 11));
     UiText& label = text("Label", {20, 20}, {60, 30}, "Halo");
-    std::string error;
-    label.font = world->assets().load<Font>("fonts/rusak.ttf", &error);
-    ASSERT_TRUE(label.font) << error;
+    Result<Asset<Font>> font = world->assets().load<Font>("fonts/rusak.ttf");
+    ASSERT_TRUE(font) << font.error();
+    label.font = *font;
     const Texture picture = frame();
     frame();
     EXPECT_TRUE(near(picture.pixel(50, 35), Color::magenta()));

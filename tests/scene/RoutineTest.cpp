@@ -38,8 +38,14 @@ public:
         log.push_back("after");
     }
     void Ping() { log.push_back("ping@" + std::to_string(world().time().frameCount())); }
+    void Spawn(Vec3 at, int n) {
+        log.push_back("spawn " + std::to_string(int(at.x)) + "," + std::to_string(int(at.z)) + " x" +
+                      std::to_string(n));
+    }
 
-    static void reflect(TypeBuilder<Waiter>& t) { t.method("Ping", &Waiter::Ping); }
+    static void reflect(TypeBuilder<Waiter>& t) {
+        t.method("Ping", &Waiter::Ping).method("Spawn", &Waiter::Spawn);
+    }
 };
 
 class Routines : public ::testing::Test {
@@ -135,6 +141,18 @@ TEST_F(Routines, UnknownOperationIsReportedNotScheduled) {
     w.callLater("Pong", 0.1f);
     EXPECT_TRUE(log.contains("no operation Pong", LogLevel::Error));
     EXPECT_FALSE(w.isCallPending("Pong"));
+}
+
+TEST_F(Routines, DelayedCallsCarryTheirArguments) {
+    w.callLater("Spawn", 0.02f, {Vec3{3, 0, 10}, 2});
+    LogCapture log;
+    w.callLater("Spawn", 0.02f, {Vec3{1, 0, 1}});  // one argument short
+    w.callLater("Spawn", 0.02f, {2, Vec3{1, 0, 1}});  // in the wrong order
+    w.callLater("Ping", 0.02f, {1});
+    EXPECT_EQ(log.lines().size(), 3u);
+    EXPECT_TRUE(log.contains("Waiter on w: Spawn takes (Vec3, int)", LogLevel::Error));
+    frames(1);
+    EXPECT_EQ(w.log, (Lines{"spawn 3,10 x2"}));
 }
 
 TEST_F(Routines, RoutinesAndCallsEndWithTheirObject) {

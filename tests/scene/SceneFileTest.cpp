@@ -94,12 +94,56 @@ TEST_F(SceneFiles, TemplatesBuildWithOverridesAndOwnIds) {
     EXPECT_EQ(key.peer.get(), &d2->get<Everything>());
     EXPECT_TRUE(approximatelyEqual(d1->transform().position(), Vec3{5, 0, 0}));
 
-    Asset<Template> door = world.assets().load<Template>("templates/door.json");
+    Result<Asset<Template>> door = world.assets().load<Template>("templates/door.json");
     ASSERT_TRUE(door);
-    SceneObject* made = world.instantiate(door, {0, 0, 9}, Quat::euler(0, 180, 0));
+    SceneObject* made = world.instantiate(*door, {0, 0, 9}, Quat::euler(0, 180, 0));
     ASSERT_TRUE(made);
     EXPECT_TRUE(approximatelyEqual(made->transform().position(), Vec3{0, 0, 9}));
     EXPECT_EQ(made->get<Everything>().other.get(), &made->transform().find("Handle")->object());
+}
+
+TEST_F(SceneFiles, RecordsAndListsOfRecordsAreSetByName) {
+    assets.write("scenes/items.json", R"({"objects": [
+      {"id": "shelf", "name": "Shelf"},
+      {"name": "Db", "components": [{"type": "Everything",
+         "best": {"id": 7, "name": "Kunci"},
+         "entries": [{"id": 1, "name": "Kunci", "spot": [1, 2, 3], "holder": "@shelf"},
+                     {"id": 2},
+                     {"name": "Foto", "holder": "@shelf"}]}]}
+    ]})");
+    ASSERT_TRUE(world.scenes().loadNow("items"));
+    const auto& e = world.find("Db")->get<Everything>();
+    EXPECT_EQ(e.best.id, 7);
+    EXPECT_EQ(e.best.name, "Kunci");
+    ASSERT_EQ(e.entries.size(), 3u);
+    EXPECT_EQ(e.entries[0].name, "Kunci");
+    EXPECT_TRUE(approximatelyEqual(e.entries[0].spot, Vec3{1, 2, 3}));
+    EXPECT_EQ(e.entries[1].id, 2);
+    EXPECT_EQ(e.entries[1].name, "");  // left out: the struct's own default
+    EXPECT_EQ(e.entries[1].holder.get(), nullptr);
+    // References inside records bind once the whole file exists, in every element.
+    EXPECT_EQ(e.entries[0].holder.get(), world.find("Shelf"));
+    EXPECT_EQ(e.entries[2].holder.get(), world.find("Shelf"));
+}
+
+TEST_F(SceneFiles, EventListsPassVectorsAndCallConstOperations) {
+    assets.write("scenes/calls.json", R"({"objects": [
+      {"id": "e", "name": "E", "components": [{"type": "Everything", "count": 4, "onUse": [
+         {"target": "@e", "component": "Everything", "method": "Place", "args": [[1.5, 0, -2]]},
+         {"target": "@e", "component": "Everything", "method": "PlaceNamed", "args": [[0, 1, 0], "di"]},
+         {"target": "@e", "component": "Everything", "method": "Report"}]}]}
+    ]})");
+    ASSERT_TRUE(world.scenes().loadNow("calls"));
+    auto& e = world.find("E")->get<Everything>();
+    journal().clear();
+    e.onUse.invoke();
+    EXPECT_TRUE(approximatelyEqual(e.placedAt, Vec3{0, 1, 0}));
+    EXPECT_EQ(e.lastWord, "di");
+    EXPECT_EQ(journal(), (Lines{"E.Report 4"}));
+    // The first call ran too: its vector reached the operation.
+    e.onUse.calls.resize(1);
+    e.onUse.invoke();
+    EXPECT_TRUE(approximatelyEqual(e.placedAt, Vec3{1.5f, 0, -2}));
 }
 
 TEST_F(SceneFiles, ComponentsAreCreatedOnlyAfterTheWholeFileIsBuilt) {
@@ -127,6 +171,7 @@ class BadScenes : public SceneFiles, public ::testing::WithParamInterface<BadCas
 TEST_P(BadScenes, StopLoadingWithOneMessageAndKeepTheCurrentScene) {
     assets.write("scenes/good.json", R"({"objects": [{"name": "Survivor"}]})");
     assets.write("templates/plain.json", R"({"name": "P"})");
+    assets.write("templates/watcher.json", R"({"name": "Wt", "components": [{"type": "Watcher"}]})");
     assets.write("templates/broken.json", R"({"name": "B", "components": [{"type": "Everything", "count": "x"}]})");
     ASSERT_TRUE(world.scenes().loadNow("good"));
     assets.write("scenes/bad.json", GetParam().scene);
@@ -140,7 +185,9 @@ TEST_P(BadScenes, StopLoadingWithOneMessageAndKeepTheCurrentScene) {
     EXPECT_NE(world.find("Survivor"), nullptr);
     EXPECT_EQ(world.scenes().activeName(), "good");
     EXPECT_EQ(world.objectCount(), 1u);  // nothing half-built is left
-    EXPECT_EQ(world.scenes().check("bad"), lines[0].text);
+    const Result<void> checked = world.scenes().check("bad");
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error(), lines[0].text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +210,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EventWithUnknownOperation", R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Open"}]}]}]})",
                 "field onUse[0]: Everything has no operation 'Open'"},
         BadCase{"EventWithWrongArgument", R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Add", "args": ["x"]}]}]}]})",
-                "field onUse[0]: expected int, got string"},
+                "field onUse[0].args[0]: expected int, got string"},
+        BadCase{"EventWithShortVector", R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Place", "args": [[1, 2]]}]}]}]})",
+                "field onUse[0].args[0]: expected [x, y, z], got [1,2]"},
+        BadCase{"RecordWithUnknownField", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "entries": [{"id": 1}, {"nmae": "x"}]}]}]})",
+                "component Everything: field entries[1]: unknown field 'nmae' (known: id, name, spot, holder)"},
+        BadCase{"RecordWithWrongType", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "best": {"id": "7"}}]}]})",
+                "field best.id: expected int, got string"},
+        BadCase{"RecordNotAnObject", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "entries": [3]}]}]})",
+                "field entries[0]: expected {id, name, spot, holder}, got int"},
+        BadCase{"DanglingReferenceInRecord", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "entries": [{"holder": "@gone"}]}]}]})",
+                "field entries[0].holder: no object has the id 'gone'"},
         BadCase{"TypoInObjectKey", R"({"objects": [{"name": "D", "poistion": [0, 0, 0]}]})",
                 "object D: unknown field 'poistion'"},
         BadCase{"DuplicateId", R"({"objects": [{"id": "a", "name": "A"}, {"id": "a", "name": "B"}]})",
@@ -178,6 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "may not leave the asset folder"},
         BadCase{"BrokenTemplate", R"({"objects": [{"template": "templates/broken.json", "name": "N"}]})",
                 "scene bad.json, object N, template templates/broken.json, object B, component Everything: field count: expected int"},
+        BadCase{"MissingRequiredReference", R"({"objects": [{"name": "W", "components": [{"type": "Watcher"}]}]})",
+                "scene bad.json, object W, component Watcher: field target: not set, the level must supply it"},
+        BadCase{"ReferenceToNothing", R"({"objects": [{"name": "W", "components": [{"type": "Watcher", "target": null}]}]})",
+                "component Watcher: field target: not set"},
+        BadCase{"FailedCustomCheck", R"({"objects": [{"id": "w", "name": "W", "components": [{"type": "Watcher", "target": "@w", "count": 0}]}]})",
+                "object W, component Watcher: field count: must be at least 1"},
+        BadCase{"CheckInsideTemplateInstance", R"({"objects": [{"template": "templates/watcher.json", "name": "N"}]})",
+                "component Watcher: field target: not set"},
         BadCase{"BadOverride", R"({"objects": [{"template": "templates/plain.json", "overrides": {"Nope/Everything": {}}}]})",
                 "the template has no child Nope"}),
     [](const auto& info) { return std::string(info.param.name); });
