@@ -12,13 +12,13 @@
 namespace samerti {
 
 void registerFlowTypes() {
+    Types::add<GameControll>("GameControll");
     Types::add<scrinitialize>("scrinitialize");
     Types::add<SceneLoader>("SceneLoader");
     Types::add<scrkontrolbg>("scrkontrolbg");
     Types::add<DestroyDelay>("DestroyDelay");
     Types::add<MainMenu>("MainMenu");
     Types::add<scrlevel>("scrlevel");
-    Types::add<GameControll>("GameControll");
 }
 
 }  // namespace samerti
