@@ -151,8 +151,6 @@ public:
     [[nodiscard]] int logCount(std::string_view part) const;  // lines containing `part`
 
 private:
-    void start();  // the services, the input script and the scene
-
     ScenarioOptions options_;
     std::unique_ptr<TempFolder> temp_;
     std::filesystem::path dataFolder_;
