@@ -111,9 +111,11 @@ TEST(GameControll, ACatchCostsALifeAfterTheKillSequence) {
              l.player().CatchPlayer(2, "");
          }, 3},
         {"in a bed", [](Level& l) {
-             l.player().Hide(1);
+             HidePlace& bed = l.s.get<HidePlace>("Ranjang");
+             bed.Interact();
+             ASSERT_EQ(l.player().hidePlace.get(), &bed);
              l.player().CatchPlayer(1, "");
-             l.player().CatchPlayer(3, "KameraRanjang");
+             l.player().CatchPlayer(3, bed.cameraAnimationName);
          }, 4},
         {"clip event in the open", [](Level& l) { l.gc().ScreenFade(2); }, 3},
         {"clip event in a hiding place", [](Level& l) { l.gc().ScreenFade(3); }, 4},
@@ -122,8 +124,8 @@ TEST(GameControll, ACatchCostsALifeAfterTheKillSequence) {
         SCOPED_TRACE(c.name);
         Level level;
         level.released();
-        const Vec3 where = level.s.find("Player").transform().position();
         c.catchHer(level);
+        const Vec3 where = level.s.find("Player").transform().position();
         level.s.seconds(c.killTime - 0.1f);
         EXPECT_FALSE(level.s.get<ClipPlayer>("LayarGelap").isPlaying("Gelap"));
         level.s.seconds(0.2f);
