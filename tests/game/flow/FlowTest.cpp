@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/UiImage.h"
+#include "game/ads/ads.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/SceneLoader.h"
 #include "game/flow/scrkontrolbg.h"
@@ -124,6 +125,20 @@ TEST(MenuMusic, TheLoadingScreenSilencesIt) {
     EXPECT_FALSE(scrkontrolbg::instance);
     EXPECT_EQ(s.tryFind("kontrolmusik"), nullptr);
     EXPECT_TRUE(s.get<SceneLoader>().objmusik.get() == nullptr);
+}
+
+TEST(MainMenu, TheMenusShowTheBannerOfTheAdvertServiceTheStartUpSceneBrought) {
+    Scenario s({.scene = "initialize"});
+    s.seconds(6.2f);
+    ASSERT_EQ(activeScene(s), "MainMenu");
+    const auto shows = [&] { return s.logCount("Showing banner ad"); };
+    EXPECT_EQ(shows(), 1);
+    click(s, "Mulai");
+    s.seconds(1.1f);
+    ASSERT_EQ(activeScene(s), "pilihlokasi");
+    EXPECT_EQ(shows(), 2);
+    EXPECT_EQ(s.all<ads>().size(), 1u);
+    EXPECT_TRUE(ads::Instance && ads::Instance->object().keptAcrossLoads());
 }
 
 TEST(MainMenu, StartsAtFullSpeedWithThePlayersVolume) {
