@@ -64,6 +64,13 @@ TEST(LoadingScreen, LoadsTheRoomInTheBackgroundWithItsBarFilling) {
     for (size_t i = 0; i < fills.size(); ++i) EXPECT_NEAR(fills[i], expected[i], 1e-5) << i;
 }
 
+TEST(LoadingScreen, AsTheStartSceneItLoadsItsMainMenuSceneWhateverTheRoom) {
+    Scenario s({.scene = "tests/scenes/flow/memuatawal.json",
+                .beforeLoad = [](Scenario& s) { s.settings().setString("room", "hutan"); }});
+    EXPECT_EQ(s.get<SceneLoader>().sceneName, "tingkatuji");
+    EXPECT_TRUE(s.until([&] { return activeScene(s) == "tingkatuji"; }, 1));
+}
+
 TEST(LoadingScreen, ShowsTheForestPictureOnlyWhenTheForestIsComing) {
     for (const char* room : {"hutan", "rumah"}) {
         Scenario s({.scene = "LoadScene",
@@ -79,6 +86,7 @@ TEST(LoadingScreen, ShowsTheForestPictureOnlyWhenTheForestIsComing) {
 TEST(LoadingScreen, ARoomThatNamesNoSceneOpensTheMainMenu) {
     for (std::optional<std::string> room : {std::optional<std::string>("tidakada"),
                                             std::optional<std::string>("../MainMenu"),
+                                            std::optional<std::string>("LoadScene"),
                                             std::optional<std::string>()}) {
         Scenario s({.scene = "LoadScene", .beforeLoad = [room](Scenario& s) {
                         if (room) s.settings().setString("room", *room);

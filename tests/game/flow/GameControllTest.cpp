@@ -263,20 +263,28 @@ TEST(GameControll, WithoutAdvertsEveryExitHappensAtOnce) {
     }
 }
 
-// Leaving from the pause panel: the exit puts the time scale back to 1 in the next scene, also
-// when the interstitial fails to show.
+// Leaving from the pause panel's "menu" button, clicked or touched: the exit puts the time scale
+// back to 1 in the next scene, also when the interstitial fails to show.
 TEST(GameControll, LeavingWhilePausedRunsTheNextSceneAtFullSpeed) {
-    Level level({.beforeLoad = [](Scenario& s) {
-        s.ads().scriptShows({{ScriptedAdBackend::ShowOutcome::FailsToShow}});
-    }});
-    level.released();
-    level.s.play("0 tap Pause\n");
-    level.s.frames(2);
-    ASSERT_EQ(level.timeScale(), 0);
-    level.s.play("0 mouse to 640 280\n0 mouse down 0\n0.05 mouse up 0\n");  // "menu utama"
-    level.s.frames(6);
-    EXPECT_EQ(level.s.world().scenes().activeName(), "MainMenu");
-    EXPECT_EQ(level.timeScale(), 1);
+    struct Case {
+        ControlScheme controls;
+        const char* press;
+    };
+    for (const Case& c : {Case{ControlScheme::Pc, "0 mouse to 640 280\n0 mouse down 0\n0.05 mouse up 0\n"},
+                          Case{ControlScheme::Touch, "0 touch begin 3 640 280\n0.05 touch end 3\n"}}) {
+        SCOPED_TRACE(c.press);
+        Level level({.controls = c.controls, .beforeLoad = [](Scenario& s) {
+                         s.ads().scriptShows({{ScriptedAdBackend::ShowOutcome::FailsToShow}});
+                     }});
+        level.released();
+        level.s.play("0 tap Pause\n");
+        level.s.frames(2);
+        ASSERT_EQ(level.timeScale(), 0);
+        level.s.play(c.press);
+        level.s.frames(6);
+        EXPECT_EQ(level.s.world().scenes().activeName(), "MainMenu");
+        EXPECT_EQ(level.timeScale(), 1);
+    }
 }
 
 TEST(GameControll, StoredSettingsComeBackAtLevelStart) {
