@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-15}"
 targets=(scene settings input_script audio_clip grammar result)
 
+bash tools/setup.sh fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"${FUZZ_JOBS:-2}"
 
