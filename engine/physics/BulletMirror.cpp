@@ -35,67 +35,6 @@ bool Physics::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     return objectOf(a) != objectOf(b) && touch(layerOf(a), layerOf(b));
 }
 
-SceneObject* Physics::Impl::objectOf(const btCollisionObject* o) {
-    if (Collider* c = colliderOf(o)) return &c->object();
-    if (Body* b = bodyOf(o)) return &b->object();
-    return nullptr;
-}
-int Physics::Impl::layerOf(const btCollisionObject* o) {
-    if (Collider* c = colliderOf(o)) return c->state_->layer;
-    if (Body* b = bodyOf(o)) return b->state_->layer;
-    return 0;
-}
-
-Collider* Physics::Impl::resolve(const btCollisionObject* o, int childIndex) {
-    if (Collider* c = colliderOf(o)) return c;
-    if (Body* b = bodyOf(o)) {
-        const auto& children = b->state_->children;
-        if (childIndex >= 0 && size_t(childIndex) < children.size())
-            return children[size_t(childIndex)];
-        return children.empty() ? nullptr : children.front();
-    }
-    return nullptr;
-}
-Collider* Physics::Impl::resolve(const btCollisionObjectWrapper* w) {
-    if (auto* c = static_cast<Collider*>(w->getCollisionShape()->getUserPointer())) return c;
-    return resolve(w->getCollisionObject(), -1);
-}
-
-btTransform Physics::Impl::shapePose(const Collider& c) {
-    const Collider::State& s = *c.state_;
-    if (s.object) return s.object->getWorldTransform();
-    if (s.body && s.body->state_->rigid) {
-        const Body::State& b = *s.body->state_;
-        return b.rigid->getWorldTransform() * b.compound->getChildTransform(s.childIndex);
-    }
-    return btTransform::getIdentity();
-}
-
-bool Physics::Impl::contains(const Collider& c, const btVector3& point) {
-    const btCollisionShape* shape = c.state_->shape.get();
-    if (!shape) return false;
-    const btVector3 p = shapePose(c).invXform(point);
-    switch (shape->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-        const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        return std::abs(p.x()) <= h.x() && std::abs(p.y()) <= h.y() && std::abs(p.z()) <= h.z();
-    }
-    case SPHERE_SHAPE_PROXYTYPE:
-        return p.length() <= static_cast<const btSphereShape*>(shape)->getRadius();
-    case CAPSULE_SHAPE_PROXYTYPE: {
-        auto* capsule = static_cast<const btCapsuleShape*>(shape);
-        const int axis = capsule->getUpAxis();
-        btVector3 q = p;
-        const btScalar half = capsule->getHalfHeight();
-        q[axis] = q[axis] > half ? q[axis] - half : (q[axis] < -half ? q[axis] + half : 0);
-        return q.length() <= capsule->getRadius();
-    }
-    default:
-        return false;
-    }
-}
-
-
 namespace {
 
 float largest(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }

@@ -298,22 +298,16 @@ Renderer::Renderer(World& world, RenderSurface& surface, Programs programs)
 
     ui_ = std::make_unique<UiPainter>(world, std::move(programs.ui));
 
-    // Components enabled before the renderer existed.
-    world.forEachObject([this](SceneObject& o) {
-        for (const auto& c : o.components()) {
-            if (!c->isActiveAndEnabled()) continue;
-            if (auto* m = dynamic_cast<MeshRenderer*>(c.get()))
-                add(*m);
-            else if (auto* cam = dynamic_cast<Camera*>(c.get()))
-                add(*cam);
-            else if (auto* l = dynamic_cast<Light*>(c.get()))
-                add(*l);
-        }
-    });
+    world.meet<MeshRenderer>(*this);
+    world.meet<Camera>(*this);
+    world.meet<Light>(*this);
     sceneLoaded();
 }
 
 Renderer::~Renderer() {
+    world_.unmeet<MeshRenderer>(*this);
+    world_.unmeet<Camera>(*this);
+    world_.unmeet<Light>(*this);
     // The components outlive their renderer only when the world is torn down in another order
     // than usual; they must not keep ids into this renderer's tables.
     for (MeshRenderer* m : meshes_) {
@@ -322,13 +316,13 @@ Renderer::~Renderer() {
     }
 }
 
-void Renderer::add(MeshRenderer& mesh) {
+void Renderer::join(MeshRenderer& mesh) {
     if (mesh.slot_ >= 0) return;
     mesh.slot_ = int(meshes_.size());
     meshes_.push_back(&mesh);
 }
 
-void Renderer::remove(MeshRenderer& mesh) {
+void Renderer::leave(MeshRenderer& mesh) {
     if (mesh.slot_ < 0) return;
     MeshRenderer* last = meshes_.back();
     meshes_[size_t(mesh.slot_)] = last;
@@ -337,19 +331,19 @@ void Renderer::remove(MeshRenderer& mesh) {
     mesh.slot_ = -1;
 }
 
-void Renderer::add(Camera& camera) {
+void Renderer::join(Camera& camera) {
     if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end())
         cameras_.push_back(&camera);
 }
 
-void Renderer::remove(Camera& camera) { std::erase(cameras_, &camera); }
+void Renderer::leave(Camera& camera) { std::erase(cameras_, &camera); }
 
-void Renderer::add(Light& light) {
+void Renderer::join(Light& light) {
     if (std::find(lights_.begin(), lights_.end(), &light) == lights_.end())
         lights_.push_back(&light);
 }
 
-void Renderer::remove(Light& light) { std::erase(lights_, &light); }
+void Renderer::leave(Light& light) { std::erase(lights_, &light); }
 
 void Renderer::sceneLoaded() { settings_ = activeSection<RenderSettings>(world_.scenes(), "render"); }
 

@@ -34,6 +34,7 @@
 #include "engine/core/Service.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Meets.h"
 
 namespace samerti {
 
@@ -65,7 +66,10 @@ struct RendererShaders {
     [[nodiscard]] static RendererShaders standard();
 };
 
-class Renderer : public Service {
+class Renderer : public Service,
+                 public Meets<MeshRenderer>,
+                 public Meets<Camera>,
+                 public Meets<Light> {
 public:
     static constexpr int kMaxLights = 8;
 
@@ -96,15 +100,15 @@ public:
 
     [[nodiscard]] const RenderStats& stats() const { return stats_; }
 
-    // Called by the components as they are enabled and disabled.
-    void add(MeshRenderer& mesh);
-    void remove(MeshRenderer& mesh);
-    void add(Camera& camera);
-    void remove(Camera& camera);
-    void add(Light& light);
-    void remove(Light& light);
-
 private:
+    // The meshes, cameras and lights that are active and enabled (Meets.h).
+    void join(MeshRenderer& mesh) override;
+    void leave(MeshRenderer& mesh) override;
+    void join(Camera& camera) override;
+    void leave(Camera& camera) override;
+    void join(Light& light) override;
+    void leave(Light& light) override;
+
     struct Gpu;
     struct Programs;
     Renderer(World& world, RenderSurface& surface, Programs programs);

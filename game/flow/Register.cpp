@@ -2,6 +2,7 @@
 
 #include "engine/scene/Reflect.h"
 #include "game/flow/DestroyDelay.h"
+#include "game/flow/GameControll.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/SceneLoader.h"
 #include "game/flow/scrinitialize.h"
@@ -11,6 +12,7 @@
 namespace samerti {
 
 void registerFlowTypes() {
+    Types::add<GameControll>("GameControll");
     Types::add<scrinitialize>("scrinitialize");
     Types::add<SceneLoader>("SceneLoader");
     Types::add<scrkontrolbg>("scrkontrolbg");

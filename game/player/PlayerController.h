@@ -137,6 +137,9 @@ private:
     void takeButtonPresses();
     void setStanding();
     void setCrouched();
+    // Capsule height (its bottom kept in place) and camera height at once.
+    void setBodyHeight(float height, float cameraOffset);
+    [[nodiscard]] std::string checkConfiguration() const;
 
     float clampX = 0;
     float clampY = 0;

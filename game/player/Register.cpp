@@ -4,10 +4,12 @@
 #include "game/player/ButtonControll.h"
 #include "game/player/InputManager.h"
 #include "game/player/JoystickControll.h"
+#include "game/player/PlayerController.h"
 
 namespace samerti {
 
 void registerPlayerTypes() {
+    Types::add<PlayerController>("PlayerController");
     Types::add<InputManager>("InputManager");
     Types::add<JoystickControll>("JoystickControll");
     Types::add<ButtonControll>("ButtonControll");

@@ -220,6 +220,37 @@ TEST(Practice, ThePromptSaysWhyNothingCanListen) {
     }
 }
 
+// The scene checker and the loader refuse a practice screen that lacks what its phrases need.
+TEST(Practice, AScreenWithoutWhatItsThreePhrasesNeedIsRefusedWithTheFieldNamed) {
+    struct Case {
+        const char* fields;  // the screen's fields besides the texts
+        const char* message;
+    };
+    const char* const texts = R"("txtsekarang": "@t", "txtucap": "@t", "txthasil": "@t")";
+    for (const Case& c :
+         {Case{R"("kontrolbaca": "@stt", "hasiltext": ["a", "b"], "bacaan": ["a", "b", "c"])",
+               "field hasiltext: needs an entry for each of the 3 phrases, has 2"},
+          Case{R"("kontrolbaca": "@stt", "hasiltext": ["a", "b", "c"])",
+               "field bacaan: needs an entry for each of the 3 phrases, has 0"},
+          Case{R"("hasiltext": ["a", "b", "c"], "bacaan": ["a", "b", "c"])",
+               "field kontrolbaca: not set"}}) {
+        const TempFolder dir;
+        const fs::path scene = dir.write("latihan.json", std::string(R"({"objects": [
+            {"id": "stt", "name": "Stt", "components": [{"type": "VoiceProcessor"},
+                {"type": "VoskSpeechToText", "VoiceProcessor": "@stt", "AutoStart": false}]},
+            {"id": "t", "name": "Teks", "components": [{"type": "UiText"}]},
+            {"name": "Latihan", "components": [{"type": "scrpengujian", )") +
+                                                             texts + ", " + c.fields + "}]}]}");
+        try {
+            Scenario s({.scene = scene.string(), .dataFolder = dir / "data"});
+            ADD_FAILURE() << "loaded: " << c.fields;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("scrpengujian"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(Practice, OpeningItSilencesTheMenuMusicAndKembaliReturnsToTheMainMenu) {
     Scenario s({.scene = "MainMenu"});
     s.frame();

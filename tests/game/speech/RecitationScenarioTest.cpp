@@ -21,7 +21,11 @@ struct Played {
 Played play(const std::string& micScript, const std::filesystem::path& data) {
     Played played;
     std::filesystem::remove_all(data);  // each run unpacks the model afresh
-    Scenario s({.scene = "tests/scenes/bacaan.json", .mic = micScript, .dataFolder = data});
+    ScenarioOptions options;
+    options.scene = "tests/scenes/bacaan.json";
+    options.mic = micScript;
+    options.dataFolder = data;
+    Scenario s(options);
     auto& stt = s.get<VoskSpeechToText>("VoskSpeechToText");
     auto& shown = s.get<VoskResultText>("VoskResultText");
     stt.OnTranscriptionResult.subscribe([&](const std::string&) { played.texts.push_back(shown.text()); });
@@ -31,20 +35,26 @@ Played play(const std::string& micScript, const std::filesystem::path& data) {
     stt.berhentibaca();
     s.seconds(0.5f);
     EXPECT_EQ(s.get<UiText>("Hasil").text, played.texts.empty() ? "" : played.texts.back());
-    for (const auto& line : s.log()) played.log.push_back("[" + std::to_string(line.frame) + "] " + line.text);
+    for (const auto& line : s.log()) {
+        // Appended piece by piece: GCC 12 warns falsely about chains of string additions.
+        std::string stamped = "[";
+        stamped += std::to_string(line.frame);
+        stamped += "] ";
+        stamped += line.text;
+        played.log.push_back(std::move(stamped));
+    }
     return played;
 }
 
 TEST(RecitationScenario, RecitedPhrasesReachTheResultTextAndTheRunRepeats) {
     const TempFolder dir;
     const auto qul = synthesise(dir, "qul", "qul huwallahu ahad");
-    const auto malik = synthesise(dir, "akbar", "allahu akbar");
+    const auto akbar = synthesise(dir, "akbar", "allahu akbar");
     ASSERT_FALSE(qul.empty());
-    ASSERT_FALSE(malik.empty());
-    // The first phrase is said while start-up is still going on, before anything records: it is
-    // lost, as it would be with a real microphone. The next two are heard.
-    const auto script = dir.write("bacaan.txt", "3 " + qul.string() +
-                                                    "\n7.5 " + malik.string() + "\n");
+    ASSERT_FALSE(akbar.empty());
+    // The reading is asked for in the first frame and starts when start-up ends (about 1 s in);
+    // two phrases follow, each heard whole.
+    const auto script = dir.write("bacaan.txt", "3 " + qul.string() + "\n7.5 " + akbar.string() + "\n");
     const Played first = play(script.string(), dir / "data");
     ASSERT_EQ(first.texts.size(), 2u) << ::testing::PrintToString(first.log);
     EXPECT_EQ(first.texts[0].rfind("qul huwallahu ahad", 0), 0u) << first.texts[0];
