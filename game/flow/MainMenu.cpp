@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
+#include "game/ads/ads.h"
 #include "game/flow/MenuVolume.h"
 
 namespace samerti {
@@ -16,6 +17,7 @@ void MainMenu::reflect(TypeBuilder<MainMenu>& t) {
     t.field("objanimasi", &MainMenu::objanimasi)
         .field("objrating", &MainMenu::objrating)
         .field("objlanjutkan", &MainMenu::objlanjutkan)
+        .field("kontroliklan", &MainMenu::kontroliklan)
         .method("Mulai", &MainMenu::Mulai)
         .method("Lanjutkan", &MainMenu::Lanjutkan)
         .method("pengujian", &MainMenu::pengujian)
@@ -33,6 +35,7 @@ void MainMenu::onStart() {
     world().service<Audio>().setVolume(storedVolume(world()));
     periksarating();
     if (objlanjutkan) objlanjutkan->setActive(adaSimpanan());
+    if (ads::Instance) ads::Instance->ShowBannerAd();
 }
 
 bool MainMenu::adaSimpanan() const {

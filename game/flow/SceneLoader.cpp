@@ -28,7 +28,8 @@ void SceneLoader::onCreate() {
 void SceneLoader::onStart() { startRoutine("LoadAsynchronously", LoadAsynchronously()); }
 
 Routine SceneLoader::LoadAsynchronously() {
-    load_ = world().scenes().loadAsync(sceneName);
+    // A "room" naming this very scene would load loading screens for ever.
+    load_ = world().scenes().loadAsync(sceneName == world().scenes().activeName() ? "" : sceneName);
     while (!load_->isDone()) {
         if (loadingBar) loadingBar->setFillAmount(load_->progress() / 0.9f);
         co_await nextFrame();

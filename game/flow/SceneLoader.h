@@ -5,8 +5,9 @@
 // game), filling `loadingBar` with the load's progress until the level replaces it.
 //
 // The background load reports 0 to 0.9 while it builds; the bar shows progress / 0.9, so it is
-// full once only the switch remains. A level that cannot be loaded (a "room" naming no scene)
-// is logged and the main menu is opened instead, so the player is never left on this screen.
+// full once only the switch remains. A level that cannot be loaded (a "room" naming no scene,
+// or the loading screen itself) is logged and the main menu is opened instead, so the player is
+// never left on this screen.
 
 #include <memory>
 #include <string>

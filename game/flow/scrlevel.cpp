@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
+#include "game/ads/ads.h"
 #include "game/flow/MenuVolume.h"
 
 namespace samerti {
@@ -23,6 +24,7 @@ void scrlevel::onStart() {
     world().time().setTimeScale(1);
     world().service<Audio>().setVolume(storedVolume(world()));
     if (objhutan) objhutan->setActive(world().service<Settings>().has("rumah"));
+    if (ads::Instance) ads::Instance->ShowBannerAd();
 }
 
 void scrlevel::rumah() {

@@ -6,6 +6,7 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiText.h"
+#include "game/ads/ads.h"
 #include "game/flow/scrkontrolbg.h"
 #include "game/speech/VoskSpeechToText.h"
 
@@ -138,7 +139,15 @@ void scrpengujian::gagal() {
     setText(txtucap, "");
 }
 
-void scrpengujian::kembali() { rrkembali(); }
+void scrpengujian::kembali() {
+    if (!ads::Instance) {
+        rrkembali();
+        return;
+    }
+    ads::Instance->ShowInterstitialAd([self = Ref<scrpengujian>(this)] {
+        if (self) self->rrkembali();
+    });
+}
 
 void scrpengujian::rrkembali() {
     if (kontrolbaca) kontrolbaca->berhentibaca();

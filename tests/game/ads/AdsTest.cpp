@@ -64,6 +64,18 @@ TEST(Ads, StartsOnceLoadsEveryKindAndSurvivesSceneChanges) {
     EXPECT_EQ(s.ads().initializeCalls(), 1);
 }
 
+// Each World has its service: a level started beside another one (tests do) is served by its own.
+TEST(Ads, AServiceInAnotherWorldIsNoRival) {
+    Scenario first(level());
+    ready(first);
+    Scenario second(level());
+    ready(second);
+    ASSERT_TRUE(ads::Instance);
+    EXPECT_EQ(&ads::Instance->world(), &second.world());
+    EXPECT_EQ(second.all<ads>().size(), 1u);
+    EXPECT_EQ(first.all<ads>().size(), 1u);
+}
+
 // The continuation of every request runs exactly once, in the order asked, whatever happens to
 // the advert: a second request while one is on screen waits for it instead of taking its place.
 TEST(Ads, EveryInterstitialContinuationRunsExactlyOnce) {

@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/UiImage.h"
+#include "game/ads/ads.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/SceneLoader.h"
 #include "game/flow/scrkontrolbg.h"
@@ -63,6 +64,13 @@ TEST(LoadingScreen, LoadsTheRoomInTheBackgroundWithItsBarFilling) {
     for (size_t i = 0; i < fills.size(); ++i) EXPECT_NEAR(fills[i], expected[i], 1e-5) << i;
 }
 
+TEST(LoadingScreen, AsTheStartSceneItLoadsItsMainMenuSceneWhateverTheRoom) {
+    Scenario s({.scene = "tests/scenes/flow/memuatawal.json",
+                .beforeLoad = [](Scenario& s) { s.settings().setString("room", "hutan"); }});
+    EXPECT_EQ(s.get<SceneLoader>().sceneName, "tingkatuji");
+    EXPECT_TRUE(s.until([&] { return activeScene(s) == "tingkatuji"; }, 1));
+}
+
 TEST(LoadingScreen, ShowsTheForestPictureOnlyWhenTheForestIsComing) {
     for (const char* room : {"hutan", "rumah"}) {
         Scenario s({.scene = "LoadScene",
@@ -78,6 +86,7 @@ TEST(LoadingScreen, ShowsTheForestPictureOnlyWhenTheForestIsComing) {
 TEST(LoadingScreen, ARoomThatNamesNoSceneOpensTheMainMenu) {
     for (std::optional<std::string> room : {std::optional<std::string>("tidakada"),
                                             std::optional<std::string>("../MainMenu"),
+                                            std::optional<std::string>("LoadScene"),
                                             std::optional<std::string>()}) {
         Scenario s({.scene = "LoadScene", .beforeLoad = [room](Scenario& s) {
                         if (room) s.settings().setString("room", *room);
@@ -124,6 +133,20 @@ TEST(MenuMusic, TheLoadingScreenSilencesIt) {
     EXPECT_FALSE(scrkontrolbg::instance);
     EXPECT_EQ(s.tryFind("kontrolmusik"), nullptr);
     EXPECT_TRUE(s.get<SceneLoader>().objmusik.get() == nullptr);
+}
+
+TEST(MainMenu, TheMenusShowTheBannerOfTheAdvertServiceTheStartUpSceneBrought) {
+    Scenario s({.scene = "initialize"});
+    s.seconds(6.2f);
+    ASSERT_EQ(activeScene(s), "MainMenu");
+    const auto shows = [&] { return s.logCount("Showing banner ad"); };
+    EXPECT_EQ(shows(), 1);
+    click(s, "Mulai");
+    s.seconds(1.1f);
+    ASSERT_EQ(activeScene(s), "pilihlokasi");
+    EXPECT_EQ(shows(), 2);
+    EXPECT_EQ(s.all<ads>().size(), 1u);
+    EXPECT_TRUE(ads::Instance && ads::Instance->object().keptAcrossLoads());
 }
 
 TEST(MainMenu, StartsAtFullSpeedWithThePlayersVolume) {

@@ -263,20 +263,28 @@ TEST(GameControll, WithoutAdvertsEveryExitHappensAtOnce) {
     }
 }
 
-// Leaving from the pause panel: the exit puts the time scale back to 1 in the next scene, also
-// when the interstitial fails to show.
+// Leaving from the pause panel's "menu" button, clicked or touched: the exit puts the time scale
+// back to 1 in the next scene, also when the interstitial fails to show.
 TEST(GameControll, LeavingWhilePausedRunsTheNextSceneAtFullSpeed) {
-    Level level({.beforeLoad = [](Scenario& s) {
-        s.ads().scriptShows({{ScriptedAdBackend::ShowOutcome::FailsToShow}});
-    }});
-    level.released();
-    level.s.play("0 tap Pause\n");
-    level.s.frames(2);
-    ASSERT_EQ(level.timeScale(), 0);
-    level.s.play("0 mouse to 640 280\n0 mouse down 0\n0.05 mouse up 0\n");  // "menu utama"
-    level.s.frames(6);
-    EXPECT_EQ(level.s.world().scenes().activeName(), "MainMenu");
-    EXPECT_EQ(level.timeScale(), 1);
+    struct Case {
+        ControlScheme controls;
+        const char* press;
+    };
+    for (const Case& c : {Case{ControlScheme::Pc, "0 mouse to 640 280\n0 mouse down 0\n0.05 mouse up 0\n"},
+                          Case{ControlScheme::Touch, "0 touch begin 3 640 280\n0.05 touch end 3\n"}}) {
+        SCOPED_TRACE(c.press);
+        Level level({.controls = c.controls, .beforeLoad = [](Scenario& s) {
+                         s.ads().scriptShows({{ScriptedAdBackend::ShowOutcome::FailsToShow}});
+                     }});
+        level.released();
+        level.s.play("0 tap Pause\n");
+        level.s.frames(2);
+        ASSERT_EQ(level.timeScale(), 0);
+        level.s.play(c.press);
+        level.s.frames(6);
+        EXPECT_EQ(level.s.world().scenes().activeName(), "MainMenu");
+        EXPECT_EQ(level.timeScale(), 1);
+    }
 }
 
 TEST(GameControll, StoredSettingsComeBackAtLevelStart) {
@@ -345,6 +353,35 @@ TEST(GameControll, TheCursorIsFreeWhileAPanelNeedsClicks) {
     level.s.frame();
     EXPECT_TRUE(input.cursorVisible());
     EXPECT_FALSE(input.cursorLocked());
+}
+
+// The level's touch controls, as fingers use them: the joystick walks her forward, the crouch
+// button crouches her, the look area (right of 40 % of the width) turns her, the pause button
+// pauses.
+TEST(GameControll, TheLevelsTouchControlsDriveThePlayer) {
+    Level level({.controls = ControlScheme::Touch});
+    level.player().pc = false;  // the touch scheme, before the first frame
+    level.released();
+    const Vec3 start = level.s.find("Player").transform().position();
+    level.s.play("0 touch begin 1 200 200\n0.05 touch move 1 200 310\n1.05 touch end 1\n");
+    level.s.seconds(1.2f);
+    const Vec3 walked = level.s.find("Player").transform().position();
+    EXPECT_GT(walked.z - start.z, 1.5f) << "forward is +z at the start";
+    EXPECT_NEAR(walked.x, start.x, 0.2f);
+
+    level.s.play("0 touch begin 2 1160 160\n0.05 touch end 2\n");  // crouch
+    level.s.seconds(0.5f);
+    EXPECT_TRUE(level.player().crouch);
+
+    const float yaw = level.player().Look.x;
+    level.s.play("0 touch begin 3 800 360\n0.05 touch move 3 900 360\n0.1 touch move 3 1000 360\n"
+                 "0.15 touch end 3\n");
+    level.s.seconds(0.3f);
+    EXPECT_GT(level.player().Look.x, yaw);
+
+    level.s.play("0 touch begin 4 1210 650\n0.05 touch end 4\n");
+    level.s.seconds(0.2f);
+    EXPECT_TRUE(level.gc().paused());
 }
 
 // The scene checker refuses a level that lacks what the controller needs, naming the field.

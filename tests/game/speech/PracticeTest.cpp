@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/UiText.h"
+#include "game/ads/ads.h"
 #include "game/flow/scrkontrolbg.h"
 #include "game/speech/VoskSpeechToText.h"
 #include "game/speech/scrpengujian.h"
@@ -260,10 +261,27 @@ TEST(Practice, OpeningItSilencesTheMenuMusicAndKembaliReturnsToTheMainMenu) {
     s.frame();
     EXPECT_FALSE(scrkontrolbg::instance);
     EXPECT_EQ(s.tryFind("kontrolmusik"), nullptr);
+    // No interstitial is ready this soon after the advert service started: back at once.
     click(s, "TombolKembali");
     EXPECT_EQ(s.world().scenes().activeName(), "MainMenu");
     s.frame();
     EXPECT_TRUE(scrkontrolbg::instance);
+}
+
+TEST(Practice, KembaliWaitsForTheInterstitialToClose) {
+    const TempFolder dir;
+    Practice p(dir, "# a quiet room\n", [](Scenario& s) {
+        s.ads().scriptShows({{ScriptedAdBackend::ShowOutcome::StaysOpen}});
+    });
+    ASSERT_TRUE(p.s.until([] { return ads::Instance && ads::Instance->interstitialAd; }, 2));
+    p.start();
+    ASSERT_TRUE(p.driver.isReading());
+    click(p.s, "TombolKembali");
+    p.s.seconds(2);
+    EXPECT_EQ(p.s.world().scenes().activeName(), "pengujian");
+    EXPECT_FLOAT_EQ(p.s.world().time().timeScale(), 0);  // the advert covers the game
+    p.s.ads().finishOpen(false);
+    EXPECT_TRUE(p.s.until([&] { return p.s.world().scenes().activeName() == "MainMenu"; }, 0.5f));
 }
 
 }  // namespace
