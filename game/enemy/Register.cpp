@@ -1,9 +1,12 @@
 #include "game/enemy/Register.h"
 
 #include "engine/scene/Reflect.h"
+#include "game/enemy/HidePlace.h"
 
 namespace samerti {
 
-void registerEnemyTypes() {}
+void registerEnemyTypes() {
+    Types::add<HidePlace>("HidePlace");
+}
 
 }  // namespace samerti
