@@ -7,5 +7,5 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     const auto options = samerti::parseHostOptions(argc, argv, exitCode);
     if (!options) return exitCode;
-    return samerti::runHost(*options, samerti::registerGameTypes, "demo");
+    return samerti::runHost(*options, samerti::registerGameTypes, "initialize");
 }

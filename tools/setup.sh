@@ -13,6 +13,7 @@ packages=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   fonts-hosny-amiri fonts-dejavu-core
   espeak-ng sox xvfb xauth libgl1-mesa-dri xdg-utils locales
+  npm  # fetches the registry's vosk package, whose libvosk.so one driver test loads
 )
 
 missing=()

@@ -50,7 +50,7 @@ void BM_LoadSurfaceFromCache(benchmark::State& state) {
                         ("samerti-nav-bench-" + std::to_string(getpid()));
     World world;
     Navigation& nav = world.addService<Navigation>(folder);
-    nav.setGeometrySource([](std::vector<Vec3>& v, std::vector<int>& i) {
+    nav.setGeometrySource([](std::vector<Vec3>& v, std::vector<int>& i, LayerMask) {
         v = level().vertices;
         i = level().indices;
     });
@@ -74,7 +74,7 @@ void BM_AgentFrame(benchmark::State& state) {
     registerNavTypes();
     World world;
     Navigation& nav = world.addService<Navigation>();
-    nav.setGeometrySource([](std::vector<Vec3>& v, std::vector<int>& i) {
+    nav.setGeometrySource([](std::vector<Vec3>& v, std::vector<int>& i, LayerMask) {
         v = level().vertices;
         i = level().indices;
     });

@@ -50,7 +50,7 @@ public:
         input = &world->addService<Input>();
         world->addService<VirtualInput>();
         world->addService<Ui>();
-        renderer = &world->addService<Renderer>(window);
+        renderer = Renderer::addTo(*world, window).value();
         renderer->setSettings({.ambient = {0.08f, 0.08f, 0.1f, 1},
                                .fog = true,
                                .fogColor = {0.02f, 0.02f, 0.03f, 1},
@@ -193,11 +193,12 @@ private:
 };
 
 std::unique_ptr<Window> openWindow(benchmark::State& state) {
-    std::string error;
-    auto window = Window::open(
-        {.title = "render bench", .width = 1280, .height = 720, .vsync = false}, error);
-    if (!window) state.SkipWithError(error.c_str());
-    return window;
+    auto window = Window::open({.title = "render bench", .width = 1280, .height = 720, .vsync = false});
+    if (!window) {
+        state.SkipWithError(window.error().c_str());
+        return nullptr;
+    }
+    return std::move(*window);
 }
 
 void report(benchmark::State& state, const RenderStats& s) {

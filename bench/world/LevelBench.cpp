@@ -64,8 +64,8 @@ struct Level {
         Physics& physics = world.addService<Physics>();
         world.addService<Animation>();
         Navigation& navigation = world.addService<Navigation>();
-        navigation.setGeometrySource([&physics](std::vector<Vec3>& v, std::vector<int>& i) {
-            physics.collectStaticGeometry(v, i, LayerMask::defaultRaycast().bits);
+        navigation.setGeometrySource([&physics](std::vector<Vec3>& v, std::vector<int>& i, LayerMask layers) {
+            physics.collectStaticGeometry(v, i, layers.bits);
         });
         world.addService<Audio>("silent");
         world.addService<Ui>();

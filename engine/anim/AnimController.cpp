@@ -238,10 +238,9 @@ void registerAnimControllerLoader(Assets& assets) {
     // The loader lives inside `assets`, so the reference it keeps cannot outlive it.
     assets.setLoader<AnimController>(
         [&assets](const std::filesystem::path& file) -> Result<std::shared_ptr<const AnimController>> {
-            std::string error;
-            auto json = readJsonFile(file, error);
-            if (!json) return fail(error);
-            return AnimController::fromJson(*json, assets);
+            auto json = readJsonFile(file);
+            if (!json) return json.failure();
+            return AnimController::fromJson(**json, assets);
         });
 }
 

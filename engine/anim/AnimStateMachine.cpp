@@ -295,16 +295,8 @@ void AnimStateMachine::turnLookBone() {
     lookTurned_ = true;
 }
 
-// -- Registration with the service ------------------------------------------------------------
+// -- Hooks ---------------------------------------------------------------------------------------
 
 void AnimStateMachine::onCreate() { reset(); }
-
-void AnimStateMachine::onEnable() {
-    if (auto* animation = world().tryService<Animation>()) animation->add(*this);
-}
-
-void AnimStateMachine::onDisable() {
-    if (auto* animation = world().tryService<Animation>()) animation->remove(*this);
-}
 
 }  // namespace samerti

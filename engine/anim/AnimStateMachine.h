@@ -98,8 +98,6 @@ public:
 
     // -- Hooks --
     void onCreate() override;
-    void onEnable() override;
-    void onDisable() override;
 
     static void reflect(TypeBuilder<AnimStateMachine>& t);
 

@@ -26,31 +26,31 @@ void removeFrom(std::vector<T*>& list, T& member, bool walking, bool& holes) {
 
 }  // namespace
 
-Animation::Animation(World& world) {
+Animation::Animation(World& world) : world_(world) {
     registerClipLoader(world.assets());
     registerAnimControllerLoader(world.assets());
-    // Components that became active before the service existed join now.
-    for (ClipPlayer* p : world.findComponents<ClipPlayer>())
-        if (p->isActiveAndEnabled()) add(*p);
-    for (AnimStateMachine* m : world.findComponents<AnimStateMachine>())
-        if (m->isActiveAndEnabled()) add(*m);
+    world.meet<ClipPlayer>(*this);
+    world.meet<AnimStateMachine>(*this);
 }
 
-Animation::~Animation() = default;
+Animation::~Animation() {
+    world_.unmeet<ClipPlayer>(*this);
+    world_.unmeet<AnimStateMachine>(*this);
+}
 
-void Animation::add(ClipPlayer& player) {
+void Animation::join(ClipPlayer& player) {
     if (std::find(players_.begin(), players_.end(), &player) == players_.end())
         players_.push_back(&player);
 }
 
-void Animation::remove(ClipPlayer& player) { removeFrom(players_, player, walking_, holes_); }
+void Animation::leave(ClipPlayer& player) { removeFrom(players_, player, walking_, holes_); }
 
-void Animation::add(AnimStateMachine& machine) {
+void Animation::join(AnimStateMachine& machine) {
     if (std::find(machines_.begin(), machines_.end(), &machine) == machines_.end())
         machines_.push_back(&machine);
 }
 
-void Animation::remove(AnimStateMachine& machine) {
+void Animation::leave(AnimStateMachine& machine) {
     removeFrom(machines_, machine, walking_, holes_);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Service.h"
+#include "engine/scene/Meets.h"
 
 namespace samerti {
 
@@ -18,7 +19,7 @@ class AnimStateMachine;
 class ClipPlayer;
 class World;
 
-class Animation : public Service {
+class Animation : public Service, public Meets<ClipPlayer>, public Meets<AnimStateMachine> {
 public:
     explicit Animation(World& world);
     ~Animation() override;
@@ -29,15 +30,14 @@ public:
     void advance(float seconds) override;
 
 private:
-    friend class ClipPlayer;
-    friend class AnimStateMachine;
-    // Called by the components as they become active and enabled, and stop being so.
-    void add(ClipPlayer& player);
-    void remove(ClipPlayer& player);
-    void add(AnimStateMachine& machine);
-    void remove(AnimStateMachine& machine);
+    // The players and machines that are active and enabled (Meets.h).
+    void join(ClipPlayer& player) override;
+    void leave(ClipPlayer& player) override;
+    void join(AnimStateMachine& machine) override;
+    void leave(AnimStateMachine& machine) override;
     void compact();
 
+    World& world_;
     std::vector<ClipPlayer*> players_;        // null where one left during a walk
     std::vector<AnimStateMachine*> machines_;
     bool walking_ = false;

@@ -187,10 +187,9 @@ Result<std::shared_ptr<const Clip>> Clip::fromJson(const nlohmann::json& j, std:
 void registerClipLoader(Assets& assets) {
     assets.setLoader<Clip>([](const std::filesystem::path& file)
                                -> Result<std::shared_ptr<const Clip>> {
-        std::string error;
-        auto json = readJsonFile(file, error);
-        if (!json) return fail(error);
-        return Clip::fromJson(*json, file.stem().string());
+        auto json = readJsonFile(file);
+        if (!json) return json.failure();
+        return Clip::fromJson(**json, file.stem().string());
     });
 }
 

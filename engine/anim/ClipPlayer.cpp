@@ -97,14 +97,10 @@ float ClipPlayer::clipSpeed(std::string_view name) const {
 }
 
 void ClipPlayer::onEnable() {
-    if (auto* animation = world().tryService<Animation>()) animation->add(*this);
     if (playAutomatically && clip) start(clip);
 }
 
-void ClipPlayer::onDisable() {
-    if (auto* animation = world().tryService<Animation>()) animation->remove(*this);
-    stop();
-}
+void ClipPlayer::onDisable() { stop(); }
 
 void ClipPlayer::advance(float seconds) {
     if (!playing_ || !current_) return;

@@ -267,8 +267,9 @@ void Settings::load() {
     } else {
         try {
             fault = decode(json::parse(read.bytes), entries_);
-        } catch (const json::parse_error& e) {
-            // Drop the library's "[json.exception.parse_error.101] " prefix.
+        } catch (const json::exception& e) {
+            // A parse error, or a number beyond a double ("out_of_range.406"). Drop the
+            // library's "[json.exception.parse_error.101] " prefix.
             std::string_view what = e.what();
             auto end = what.find("] ");
             if (end != std::string_view::npos) what.remove_prefix(end + 2);

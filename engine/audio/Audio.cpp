@@ -38,15 +38,13 @@ Audio::Audio(World& world, std::string_view backend, std::string_view device) : 
         Log::error("audio: unknown back end '" + std::string(backend) +
                    "' (expected openal or silent), playing silently");
     }
-    // Sources and listeners that became active before the service existed join now (the world
-    // lists the service only once this constructor returns, so they could not find it).
-    for (AudioSource* source : world.findComponents<AudioSource>())
-        if (source->isActiveAndEnabled()) join(*source);
-    for (Listener* listener : world.findComponents<Listener>())
-        if (listener->isActiveAndEnabled()) join(*listener);
+    world.meet<AudioSource>(*this);
+    world.meet<Listener>(*this);
 }
 
 Audio::~Audio() {
+    world_.unmeet<AudioSource>(*this);
+    world_.unmeet<Listener>(*this);
     for (AudioSource* source : sources_) {
         source->stop();
         source->audio_ = nullptr;
@@ -159,6 +157,7 @@ void Audio::join(AudioSource& source) {
 }
 
 void Audio::leave(AudioSource& source) {
+    if (source.audio_ != this) return;
     source.stop();
     source.paused_ = false;
     std::erase(sources_, &source);
@@ -172,6 +171,7 @@ void Audio::join(Listener& listener) {
 }
 
 void Audio::leave(Listener& listener) {
+    if (listener.audio_ != this) return;
     std::erase(listeners_, &listener);
     listener.audio_ = nullptr;
 }

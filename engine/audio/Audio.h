@@ -28,6 +28,7 @@
 #include "engine/core/Service.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/Meets.h"
 
 namespace samerti {
 
@@ -35,7 +36,7 @@ class AudioOutput;
 class Listener;
 class World;
 
-class Audio : public Service {
+class Audio : public Service, public Meets<AudioSource>, public Meets<Listener> {
 public:
     // `backend` is "openal" or "silent". An OpenAL that cannot open a device, or an unknown
     // name, gives the silent back end with one log line. `device` names an OpenAL output device
@@ -84,11 +85,12 @@ private:
         Vec3 up;
     };
 
-    // A source or listener that became active and enabled takes part; one that stopped leaves.
-    void join(AudioSource& source);
-    void leave(AudioSource& source);
-    void join(Listener& listener);
-    void leave(Listener& listener);
+    // A source or listener that became active and enabled takes part; one that stopped leaves
+    // (Meets.h).
+    void join(AudioSource& source) override;
+    void leave(AudioSource& source) override;
+    void join(Listener& listener) override;
+    void leave(Listener& listener) override;
     [[nodiscard]] detail::AudioVoice startVoice(const Asset<AudioClip>& clip,
                                                 float volumeScale) const;
     void release(detail::AudioVoice& voice);

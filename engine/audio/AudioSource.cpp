@@ -24,14 +24,6 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .method("UnPause", &AudioSource::unPause);
 }
 
-void AudioSource::onEnable() {
-    if (Audio* audio = world().tryService<Audio>()) audio->join(*this);
-}
-
-void AudioSource::onDisable() {
-    if (audio_) audio_->leave(*this);
-}
-
 void AudioSource::play() {
     if (!clip) return;
     if (!audio_) {

@@ -77,8 +77,6 @@ public:
     [[nodiscard]] float audibleVolume() const;
 
     static void reflect(TypeBuilder<AudioSource>& t);
-    void onEnable() override;
-    void onDisable() override;
 
 private:
     friend class Audio;

@@ -11,10 +11,6 @@ namespace samerti {
 class Audio;
 
 class Listener : public Component {
-public:
-    void onEnable() override;
-    void onDisable() override;
-
 private:
     friend class Audio;
     Audio* audio_ = nullptr;

@@ -188,6 +188,8 @@ std::string formatTime(double seconds) {
 }  // namespace
 
 InputScriptResult InputScript::parse(std::string_view text, std::string_view fileName) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     InputScript script;
     std::set<int> fingersDown;
     LineParser lineParser(fingersDown);

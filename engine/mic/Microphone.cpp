@@ -1,6 +1,7 @@
 #include "engine/mic/Microphone.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -46,7 +47,12 @@ Microphone::Microphone(std::string_view backend, std::filesystem::path file)
         }
     } else if (backend == "file") {
         const Result<std::shared_ptr<const AudioClip>> clip = decodeAudioFile(file);
-        if (clip) {
+        if (clip && ((*clip)->sampleRate() < kMinMicRate || (*clip)->sampleRate() > kMaxMicRate)) {
+            Log::error("microphone: cannot play " + file.string() + ": its sample rate is " +
+                       std::to_string((*clip)->sampleRate()) + " Hz (" +
+                       std::to_string(kMinMicRate) + " to " + std::to_string(kMaxMicRate) +
+                       " Hz); there is no microphone");
+        } else if (clip) {
             std::string name = "file " + file.filename().string();
             devices_ = {name};
             backend_ = makeFileMic(std::move(name), mixToMono(**clip), (*clip)->sampleRate());
@@ -145,7 +151,9 @@ void Microphone::beginFrame(float unscaledSeconds) {
         r.capture->pull(unscaledSeconds, incoming_);
         const int n = int(r.buffer.size());
         for (float sample : incoming_) {
-            r.buffer[size_t(r.write)] = sample;
+            // A device or file handing over NaN or samples past full scale is heard as silence
+            // or as full scale: what reads the buffer may turn it into integers.
+            r.buffer[size_t(r.write)] = std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
             if (++r.write < n) continue;
             if (r.loop) {
                 r.write = 0;

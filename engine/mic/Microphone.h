@@ -105,8 +105,13 @@ private:
     std::vector<float> incoming_;    // reused for each frame's new samples
 };
 
+// The sample rates a microphone file may have and a recording may ask for, per second.
+inline constexpr int kMinMicRate = 8000;
+inline constexpr int kMaxMicRate = 192000;
+
 // Changes `samples` from `fromRate` to `toRate` samples per second with a windowed-sinc filter
-// that keeps frequencies below both rates' half. Rates > 0.
+// that keeps frequencies below both rates' half. Rates from kMinMicRate to kMaxMicRate; others
+// give no samples (a rate of 1 Hz would otherwise ask for 16000 outputs per input).
 [[nodiscard]] std::vector<float> resample(std::span<const float> samples, int fromRate, int toRate);
 
 }  // namespace samerti

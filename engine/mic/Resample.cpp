@@ -12,6 +12,8 @@ constexpr double kZeroCrossings = 12;
 }  // namespace
 
 std::vector<float> resample(std::span<const float> samples, int fromRate, int toRate) {
+    const auto inRange = [](int rate) { return rate >= kMinMicRate && rate <= kMaxMicRate; };
+    if (!inRange(fromRate) || !inRange(toRate)) return {};
     if (fromRate == toRate || samples.empty()) return {samples.begin(), samples.end()};
     const double ratio = double(toRate) / fromRate;
     // Going down, the filter narrows to the new rate's half so nothing above it folds back.

@@ -72,18 +72,35 @@ struct ByteHeader {
     std::uint64_t checksum;  // of the tile data
 };
 
+constexpr float kMaxAgentSize = 100;
+constexpr float kMinCell = 0.01f;
+constexpr float kMaxCell = 10;
+constexpr float kMaxRegionArea = 10000;
+
+std::string describeMetres(double metres) {
+    if (!std::isfinite(metres) || metres > 1e9) return "more than a million km";
+    return std::to_string(static_cast<long long>(metres));
+}
+
 }  // namespace
 
 std::string NavBuildSettings::check() const {
     auto finitePositive = [](float v) { return std::isfinite(v) && v > 0; };
-    if (!finitePositive(agentRadius)) return "agentRadius must be > 0";
-    if (!finitePositive(agentHeight)) return "agentHeight must be > 0";
-    if (!std::isfinite(agentMaxClimb) || agentMaxClimb < 0) return "agentMaxClimb must be >= 0";
+    if (!finitePositive(agentRadius) || agentRadius > kMaxAgentSize)
+        return "agentRadius must be > 0 and at most 100";
+    if (!finitePositive(agentHeight) || agentHeight > kMaxAgentSize)
+        return "agentHeight must be > 0 and at most 100";
+    if (!std::isfinite(agentMaxClimb) || agentMaxClimb < 0 || agentMaxClimb > kMaxAgentSize)
+        return "agentMaxClimb must be >= 0 and at most 100";
     if (!std::isfinite(agentMaxSlope) || agentMaxSlope < 0 || agentMaxSlope >= 90)
         return "agentMaxSlope must be in [0, 90)";
-    if (!finitePositive(cellSize)) return "cellSize must be > 0";
-    if (!finitePositive(cellHeight)) return "cellHeight must be > 0";
-    if (!std::isfinite(minRegionArea) || minRegionArea < 0) return "minRegionArea must be >= 0";
+    if (!(cellSize >= kMinCell && cellSize <= kMaxCell)) return "cellSize must be in [0.01, 10]";
+    if (!(cellHeight >= kMinCell && cellHeight <= kMaxCell)) return "cellHeight must be in [0.01, 10]";
+    if (!std::isfinite(minRegionArea) || minRegionArea < 0 || minRegionArea > kMaxRegionArea)
+        return "minRegionArea must be >= 0 and at most 10000";
+    // Voxel counts the build derives from these must fit Recast's ints.
+    if (agentHeight / cellHeight > 10000 || agentRadius / cellSize > 10000)
+        return "the agent is more than 10000 cells tall or wide: raise cellSize or cellHeight";
     if (agentHeight < 3 * cellHeight) return "agentHeight must be at least 3 cellHeight";
     return {};
 }
@@ -165,13 +182,21 @@ NavMeshBuild NavMesh::build(std::span<const Vec3> vertices, std::span<const int>
     // a multiple of the cell height puts that boundary a hair above every floor whose height is
     // a multiple of it (the house's floors), so agents stand on them, not a cell above.
     cfg.bmin[1] = std::floor(cfg.bmin[1] / cfg.ch) * cfg.ch - 0.999f * cfg.ch;
+    // One tile addresses its vertices with 16 bits; keep well inside that. Sized in doubles
+    // first: a huge level (a wall scaled by 3e38) overflows float and int grid sizes.
+    constexpr double kMaxGrid = 4000;
+    const double across = (double(cfg.bmax[0]) - double(cfg.bmin[0])) / cfg.cs;
+    const double deep = (double(cfg.bmax[2]) - double(cfg.bmin[2])) / cfg.cs;
+    const double tall = (double(cfg.bmax[1]) - double(cfg.bmin[1])) / cfg.ch;
+    if (!(across <= kMaxGrid && deep <= kMaxGrid))
+        return failed("the level is " + describeMetres(across * cfg.cs) + " x " +
+                      describeMetres(deep * cfg.cs) + " m, too large for one surface at cellSize " +
+                      std::to_string(s.cellSize));
+    if (!(tall <= 65535))
+        return failed("the level is " + describeMetres(tall * cfg.ch) +
+                      " m tall, too tall for one surface at cellHeight " +
+                      std::to_string(s.cellHeight));
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    // One tile addresses its vertices with 16 bits; keep well inside that.
-    constexpr int kMaxGrid = 4000;
-    if (cfg.width > kMaxGrid || cfg.height > kMaxGrid)
-        return failed("the level is " + std::to_string(int(cfg.bmax[0] - cfg.bmin[0])) + " x " +
-                      std::to_string(int(cfg.bmax[2] - cfg.bmin[2])) +
-                      " m, too large for one surface at cellSize " + std::to_string(s.cellSize));
 
     // Walkable by slope alone, whichever way the triangle winds: level geometry comes from
     // colliders, which do not care about winding.

@@ -24,15 +24,15 @@ namespace samerti {
 
 // How the surface is carved out of the geometry, tuned for a humanoid in a house and a forest.
 struct NavBuildSettings {
-    float agentRadius = 0.3f;    // metres, > 0: the surface keeps this far from walls, so a
+    float agentRadius = 0.3f;    // metres, (0, 100]: the surface keeps this far from walls, so a
                                  // doorway needs about 2 radius + 2 cellSize (0.9 m) to stay open
-    float agentHeight = 1.8f;    // metres, > 0: floor under a lower ceiling is not walkable
-    float agentMaxClimb = 0.4f;  // metres, >= 0: steps and kerbs up to this are walked over
+    float agentHeight = 1.8f;    // metres, (0, 100]: floor under a lower ceiling is not walkable
+    float agentMaxClimb = 0.4f;  // metres, [0, 100]: steps and kerbs up to this are walked over
     float agentMaxSlope = 45.f;  // degrees, [0, 90): steeper ground is not walkable
-    float cellSize = 0.15f;      // metres, > 0: horizontal voxel size; half the radius keeps
-                                 // doorways open, finer is more exact and slower to build
-    float cellHeight = 0.1f;     // metres, > 0: vertical voxel size
-    float minRegionArea = 2.5f;  // square metres, >= 0: smaller islands (table tops) are dropped
+    float cellSize = 0.15f;      // metres, [0.01, 10]: horizontal voxel size; half the radius
+                                 // keeps doorways open, finer is more exact and slower to build
+    float cellHeight = 0.1f;     // metres, [0.01, 10]: vertical voxel size
+    float minRegionArea = 2.5f;  // square metres, [0, 10000]: smaller islands (table tops) go
 
     // "" when every value is within its limits, else what is wrong ("agentRadius must be > 0").
     [[nodiscard]] std::string check() const;

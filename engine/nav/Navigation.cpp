@@ -10,27 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavHash.h"
-#include "engine/scene/Reflect.h"
+#include "engine/scene/SceneSection.h"
 #include "engine/scene/World.h"
 
 namespace samerti {
 
 namespace {
-
-// The keys of a "navigation" section, each a member of the settings.
-struct SectionKey {
-    const char* name;
-    float NavBuildSettings::*member;
-};
-constexpr SectionKey kSectionKeys[] = {
-    {"agentRadius", &NavBuildSettings::agentRadius},
-    {"agentHeight", &NavBuildSettings::agentHeight},
-    {"agentMaxClimb", &NavBuildSettings::agentMaxClimb},
-    {"agentMaxSlope", &NavBuildSettings::agentMaxSlope},
-    {"cellSize", &NavBuildSettings::cellSize},
-    {"cellHeight", &NavBuildSettings::cellHeight},
-    {"minRegionArea", &NavBuildSettings::minRegionArea},
-};
 
 static_assert(sizeof(NavBuildSettings) == 7 * sizeof(float),
               "the cache key hashes the settings' bytes: keep them floats without padding");
@@ -47,6 +32,18 @@ std::uint64_t cacheKey(const std::vector<Vec3>& vertices, const std::vector<int>
 }
 
 }  // namespace
+
+void NavigationSection::reflect(RecordBuilder<NavigationSection>& t) {
+    t.field("agentRadius", &NavBuildSettings::agentRadius)
+        .field("agentHeight", &NavBuildSettings::agentHeight)
+        .field("agentMaxClimb", &NavBuildSettings::agentMaxClimb)
+        .field("agentMaxSlope", &NavBuildSettings::agentMaxSlope)
+        .field("cellSize", &NavBuildSettings::cellSize)
+        .field("cellHeight", &NavBuildSettings::cellHeight)
+        .field("minRegionArea", &NavBuildSettings::minRegionArea)
+        .field("layers", &NavigationSection::layers)
+        .field("excludeLayers", &NavigationSection::excludeLayers);
+}
 
 Navigation::Navigation(World& world, std::filesystem::path cacheFolder)
     : world_(world), cacheFolder_(std::move(cacheFolder)) {}
@@ -75,10 +72,10 @@ void Navigation::setSurface(std::optional<NavMesh> mesh, NavSurfaceOrigin origin
 
 void Navigation::clear() { setSurface(std::nullopt, NavSurfaceOrigin::None); }
 
-bool Navigation::rebuild(const NavBuildSettings& settings) {
+bool Navigation::rebuild(const NavBuildSettings& settings, LayerMask layers) {
     std::vector<Vec3> vertices;
     std::vector<int> indices;
-    if (source_) source_(vertices, indices);
+    if (source_) source_(vertices, indices, layers);
     if (indices.empty()) {
         clear();
         Log::info("navigation: the scene has no walkable geometry, so no surface");
@@ -162,32 +159,6 @@ void Navigation::writeCache(const std::filesystem::path& file, const NavMesh& me
     }
 }
 
-std::optional<NavBuildSettings> Navigation::readSection(const nlohmann::json& section,
-                                                        const NavBuildSettings& base,
-                                                        std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<NavBuildSettings> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    if (!section.is_object()) return fail("expected an object, got " + jsonKindName(section));
-    NavBuildSettings settings = base;
-    for (const auto& [key, value] : section.items()) {
-        const auto* entry = std::find_if(std::begin(kSectionKeys), std::end(kSectionKeys),
-                                         [&](const SectionKey& k) { return key == k.name; });
-        if (entry == std::end(kSectionKeys)) {
-            std::string known;
-            for (const SectionKey& k : kSectionKeys)
-                known += (known.empty() ? "" : ", ") + std::string(k.name);
-            return fail("unknown key '" + key + "' (known: " + known + ")");
-        }
-        if (!value.is_number())
-            return fail(key + ": expected a number, got " + jsonKindName(value));
-        settings.*(entry->member) = value.get<float>();
-    }
-    if (std::string problem = settings.check(); !problem.empty()) return fail(problem);
-    return settings;
-}
-
 void Navigation::advance(float seconds) {
     if (!(seconds > 0)) return;
     for (NavAgent* agent : agents_)
@@ -197,12 +168,10 @@ void Navigation::advance(float seconds) {
 void Navigation::sceneUnloading() { clear(); }
 
 void Navigation::sceneLoaded() {
-    NavBuildSettings settings = settings_;
-    if (const nlohmann::json* section = world_.scenes().section("navigation")) {
-        // The scene loader rejected a malformed section before the scene was built.
-        if (auto fromScene = readSection(*section, settings_, nullptr)) settings = *fromScene;
-    }
-    rebuild(settings);
+    NavigationSection base;
+    static_cast<NavBuildSettings&>(base) = settings_;
+    const NavigationSection section = activeSection(world_.scenes(), "navigation", base);
+    rebuild(section, section.surfaceLayers());
 }
 
 void Navigation::addAgent(NavAgent& agent) { agents_.push_back(&agent); }

@@ -9,17 +9,22 @@
 // geometry (the host wires in the physics service's static colliders) and builds the surface
 // from it, or reads it from the cache when the same geometry was built with the same settings
 // before. A scene with no walkable geometry has no surface: queries fail and agents report they
-// are not on a surface. The scene's "navigation" section may change the build settings:
+// are not on a surface. The scene's "navigation" section may change the build settings and
+// name the layers whose static colliders the surface is built from:
 //
 //     "navigation": { "agentRadius": 0.4, "agentHeight": 1.8, "agentMaxClimb": 0.4,
 //                     "agentMaxSlope": 45, "cellSize": 0.2, "cellHeight": 0.1,
-//                     "minRegionArea": 2.5 }
+//                     "minRegionArea": 2.5,
+//                     "layers": ["Default", "Wall"], "excludeLayers": ["Door"] }
 //
 // Every key is optional; the rest come from the service's settings (NavBuildSettings defaults).
+// "layers" (a layer mask, see engine/physics/Layers.h) defaults to every layer but "Ignore
+// Raycast"; "excludeLayers" is taken out of it.
 //
 // The geometry should leave out doors and anything else that opens or moves: the surface then
 // runs through doorways, and an agent walking into a closed door is what lets the enemy find it
-// and open it. Building takes a fifth of a second for a 20,000-triangle level, reading the cache
+// and open it. Put doors on their own layer and exclude it: sight rays still hit them, the
+// surface does not see them. Building takes a fifth of a second for a 20,000-triangle level, reading the cache
 // a few milliseconds, both on the frame that activates the scene.
 //
 // Cache: one file per surface, "<hash>.navmesh" in the cache folder, the hash covering the
@@ -38,11 +43,24 @@
 #include "engine/core/Service.h"
 #include "engine/math/Vec.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Layers.h"  // the layers a surface is built from
 
 namespace samerti {
 
 class NavAgent;
 class World;
+
+template <class R>
+class RecordBuilder;
+
+// The "navigation" section of a scene file.
+struct NavigationSection : NavBuildSettings {
+    LayerMask layers = LayerMask::defaultRaycast();  // whose static colliders make the surface
+    LayerMask excludeLayers;                          // left out of `layers` (doors)
+
+    [[nodiscard]] LayerMask surfaceLayers() const { return {layers.bits & ~excludeLayers.bits}; }
+    static void reflect(RecordBuilder<NavigationSection>& t);
+};
 
 // Where the current surface came from.
 enum class NavSurfaceOrigin { None, Built, Cache };
@@ -50,9 +68,9 @@ enum class NavSurfaceOrigin { None, Built, Cache };
 class Navigation : public Service {
 public:
     // Fills `vertices` and `indices` (three per triangle) with the scene's static walkable
-    // geometry, world space, metres. Both arrive empty.
-    using GeometrySource =
-        std::function<void(std::vector<Vec3>& vertices, std::vector<int>& indices)>;
+    // geometry on `layers`, world space, metres. Both arrive empty.
+    using GeometrySource = std::function<void(std::vector<Vec3>& vertices, std::vector<int>& indices,
+                                              LayerMask layers)>;
 
     // `cacheFolder` empty: no cache, every scene builds its surface.
     explicit Navigation(World& world, std::filesystem::path cacheFolder = {});
@@ -71,7 +89,8 @@ public:
     // Replaces the surface now from the geometry source (what a scene load does), with these
     // settings. Returns false, with the reason logged, when the geometry does not build; the
     // world then has no surface.
-    bool rebuild(const NavBuildSettings& settings);
+    bool rebuild(const NavBuildSettings& settings,
+                 LayerMask layers = LayerMask::defaultRaycast());
     bool rebuild() { return rebuild(settings_); }
     // Drops the surface; agents stop and report they are not on a surface.
     void clear();
@@ -86,12 +105,6 @@ public:
     [[nodiscard]] NavPoint samplePosition(Vec3 point, float maxDistance) const;
     // A path between two points (see NavMesh::findPath); failure without a surface.
     [[nodiscard]] NavPath findPath(Vec3 from, Vec3 to, float snapDistance = 2.0f) const;
-
-    // The settings a "navigation" scene section asks for, on top of `base`; nullopt with the
-    // reason in `error` when the section is malformed.
-    [[nodiscard]] static std::optional<NavBuildSettings> readSection(const nlohmann::json& section,
-                                                                     const NavBuildSettings& base,
-                                                                     std::string* error);
 
     // -- Frame phases --
     void advance(float seconds) override;

@@ -49,15 +49,11 @@ public:
     void setHeight(float height);
     [[nodiscard]] float radius() const { return radius_; }
     void setRadius(float radius);
-    // Centre of the capsule relative to the object's origin (local space).
-    [[nodiscard]] Vec3 centre() const { return center; }
-    void setCentre(Vec3 centre) { center = centre; }
+    // The capsule's centre is Collider::center, relative to the object's origin (local space).
 
     static void reflect(TypeBuilder<CharacterMover>& t);
 
-protected:
-    [[nodiscard]] ShapeKey shapeKey() const override;
-    [[nodiscard]] std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+    [[nodiscard]] ColliderShape shape() const override;
 
 private:
     friend class Physics;

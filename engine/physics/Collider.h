@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "engine/math/Vec.h"
@@ -27,15 +28,45 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/Component.h"
 
-class btCollisionShape;
-
 namespace samerti {
 
 class Body;
 class Physics;
-class TriangleTree;
 template <class T>
 class TypeBuilder;
+
+// What a collider's shape is made of, before its object's scale: compared at every physics step
+// to notice edits by game code, and what the physics world builds the shape from.
+struct BoxShape {
+    Vec3 size;  // metres along the local axes
+    friend bool operator==(const BoxShape&, const BoxShape&) = default;
+};
+struct SphereShape {
+    float radius = 0;  // metres; scaled by the largest axis of the object's scale
+    friend bool operator==(const SphereShape&, const SphereShape&) = default;
+};
+struct CapsuleShape {
+    float radius = 0;  // metres
+    float height = 0;  // metres, end to end
+    int axis = 1;      // of its length: 0 X, 1 Y, 2 Z
+    friend bool operator==(const CapsuleShape&, const CapsuleShape&) = default;
+};
+// A character mover's capsule: upright and unscaled whatever its object's rotation and scale.
+struct UprightCapsuleShape {
+    float radius = 0;  // metres
+    float height = 0;  // metres, end to end
+    friend bool operator==(const UprightCapsuleShape&, const UprightCapsuleShape&) = default;
+};
+struct MeshShape {
+    const TriangleMesh* triangles = nullptr;  // null: nothing to collide with
+    unsigned version = 0;                     // counts the triangles set in code
+    friend bool operator==(const MeshShape&, const MeshShape&) = default;
+};
+struct ColliderShape {
+    Vec3 centre;  // offset from the object's origin, in its local space
+    std::variant<BoxShape, SphereShape, CapsuleShape, UprightCapsuleShape, MeshShape> form;
+    friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
+};
 
 // An axis-aligned box in world space.
 struct Bounds {
@@ -68,18 +99,8 @@ public:
 
     static void reflect(TypeBuilder<Collider>& t);
 
-protected:
-    // What the shape is made of, compared every step to notice edits by game code.
-    struct ShapeKey {
-        float values[8] = {};
-        const void* mesh = nullptr;
-        unsigned meshVersion = 0;
-        friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
-    };
-    [[nodiscard]] virtual ShapeKey shapeKey() const = 0;
-    // A new Bullet shape for `key` at world scale `scale` (centre not applied); nullptr when
-    // there is nothing to collide with (a mesh collider without a mesh).
-    [[nodiscard]] virtual std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const = 0;
+    // What the shape is made of now.
+    [[nodiscard]] virtual ColliderShape shape() const = 0;
 
 private:
     friend class Physics;
@@ -95,9 +116,7 @@ public:
 
     static void reflect(TypeBuilder<BoxCollider>& t);
 
-protected:
-    [[nodiscard]] ShapeKey shapeKey() const override;
-    [[nodiscard]] std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+    [[nodiscard]] ColliderShape shape() const override;
 };
 
 class SphereCollider : public Collider {
@@ -106,9 +125,7 @@ public:
 
     static void reflect(TypeBuilder<SphereCollider>& t);
 
-protected:
-    [[nodiscard]] ShapeKey shapeKey() const override;
-    [[nodiscard]] std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+    [[nodiscard]] ColliderShape shape() const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -119,9 +136,7 @@ public:
 
     static void reflect(TypeBuilder<CapsuleCollider>& t);
 
-protected:
-    [[nodiscard]] ShapeKey shapeKey() const override;
-    [[nodiscard]] std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+    [[nodiscard]] ColliderShape shape() const override;
 };
 
 class MeshCollider : public Collider {
@@ -135,19 +150,15 @@ public:
 
     static void reflect(TypeBuilder<MeshCollider>& t);
 
-protected:
-    [[nodiscard]] ShapeKey shapeKey() const override;
-    [[nodiscard]] std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+    [[nodiscard]] ColliderShape shape() const override;
 
 private:
     friend class Physics;
-    // The ray tree over the triangles of the shape made last; nullptr before one is made.
-    [[nodiscard]] const TriangleTree* rayTree() const;
 
     std::shared_ptr<const TriangleMesh> own_;  // set by setTriangles
     unsigned version_ = 0;                     // counts setTriangles calls
-    // Bullet keeps pointers into the triangles and its tree over them; rays use a tree of ours.
-    // Both are built once per mesh.
+    // The physics world's trees over the triangles (its own and ours for rays), built once per
+    // mesh and kept with the collider.
     struct Built;
     mutable std::shared_ptr<Built> built_;
 };

@@ -79,7 +79,8 @@ bool addNamed(const nlohmann::json& j, LayerMask& mask, FieldReader& r) {
 void FieldCodec<LayerMask, void>::read(const nlohmann::json& j, LayerMask& out, FieldReader& r) {
     if (j.is_number_integer()) {
         const long long v = j.get<long long>();
-        if (v < -2147483648LL || v > 0xFFFFFFFFLL) {
+        if ((j.is_number_unsigned() && j.get<unsigned long long>() > 0xFFFFFFFFull) ||
+            v < -2147483648LL || v > 0xFFFFFFFFLL) {
             r.fail("layer mask " + j.dump() + " does not fit in 32 bits");
             return;
         }
@@ -104,6 +105,23 @@ void FieldCodec<LayerMask, void>::read(const nlohmann::json& j, LayerMask& out, 
         if (!addNamed(e, mask, r)) return;
     }
     out = mask;
+}
+
+void FieldCodec<Layer, void>::read(const nlohmann::json& j, Layer& out, FieldReader& r) {
+    if (j.is_string()) {
+        const int layer = Layers::fromName(j.get<std::string>());
+        if (layer < 0)
+            r.fail("unknown layer '" + j.get<std::string>() + "' (known: " + knownLayerNames() + ")");
+        else
+            out.index = layer;
+        return;
+    }
+    if (!j.is_number_integer()) {
+        r.fail("expected a layer name or number, got " + jsonKindName(j));
+        return;
+    }
+    long long v = 0;
+    if (detail::readInteger(j, 0, Layers::kCount - 1, v, r)) out.index = int(v);
 }
 
 }  // namespace samerti

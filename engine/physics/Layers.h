@@ -59,8 +59,19 @@ struct LayerMask {
     friend constexpr bool operator==(LayerMask a, LayerMask b) = default;
 };
 
+// One layer, written in a scene file as its name or its number (0 to 31).
+struct Layer {
+    int index = 0;
+};
+
 template <class T, class Enable>
 struct FieldCodec;
+
+template <>
+struct FieldCodec<Layer, void> {
+    static std::string name() { return "layer"; }
+    static void read(const nlohmann::json& j, Layer& out, FieldReader& r);
+};
 
 template <>
 struct FieldCodec<LayerMask, void> {

@@ -43,9 +43,6 @@ public:
 
     static void reflect(TypeBuilder<Camera>& t);
 
-    void onEnable() override;
-    void onDisable() override;
-
     // View space is the camera's own frame without scale: world to view.
     [[nodiscard]] Mat4 viewMatrix() const;
     // View to clip space for a picture `aspect` wide per unit of height (> 0).

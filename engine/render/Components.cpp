@@ -18,14 +18,6 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
         .field("emissive", &MeshRenderer::emissive);
 }
 
-void MeshRenderer::onEnable() {
-    if (Renderer* r = world().tryService<Renderer>()) r->add(*this);
-}
-
-void MeshRenderer::onDisable() {
-    if (Renderer* r = world().tryService<Renderer>()) r->remove(*this);
-}
-
 void Camera::reflect(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClip", &Camera::nearClip)
@@ -34,14 +26,6 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
         .field("cullingMask", &Camera::cullingMask)
         .field("depth", &Camera::depth)
         .field("clear", &Camera::clear);
-}
-
-void Camera::onEnable() {
-    if (Renderer* r = world().tryService<Renderer>()) r->add(*this);
-}
-
-void Camera::onDisable() {
-    if (Renderer* r = world().tryService<Renderer>()) r->remove(*this);
 }
 
 Mat4 Camera::viewMatrix() const {
@@ -63,14 +47,6 @@ void Light::reflect(TypeBuilder<Light>& t) {
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
         .field("spotAngle", &Light::spotAngle);
-}
-
-void Light::onEnable() {
-    if (Renderer* r = world().tryService<Renderer>()) r->add(*this);
-}
-
-void Light::onDisable() {
-    if (Renderer* r = world().tryService<Renderer>()) r->remove(*this);
 }
 
 }  // namespace samerti

@@ -62,13 +62,14 @@ TextureName uploadTexture(int width, int height, const void* rgba, bool mipmaps,
     return texture;
 }
 
-Program buildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+Result<Program> buildProgram(const char* vertexSource, const char* fragmentSource) {
+    std::string error;
     const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
-    if (!vs) return {};
+    if (!vs) return fail(error);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
-        return {};
+        return fail(error);
     }
     Program program(glCreateProgram());
     glAttachShader(program.get(), vs);
@@ -83,8 +84,7 @@ Program buildProgram(const char* vertexSource, const char* fragmentSource, std::
         glGetProgramiv(program.get(), GL_INFO_LOG_LENGTH, &length);
         std::vector<char> log(size_t(length > 0 ? length : 1));
         glGetProgramInfoLog(program.get(), GLsizei(log.size()), nullptr, log.data());
-        error = "link: " + std::string(log.data());
-        return {};
+        return fail("link: " + std::string(log.data()));
     }
     return program;
 }

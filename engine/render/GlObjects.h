@@ -3,6 +3,8 @@
 // owner must be destroyed while its context is current (the renderer's lifetime guarantees it).
 
 #include <string>
+
+#include "engine/core/Result.h"
 #include <utility>
 
 #include <epoxy/gl.h>
@@ -51,9 +53,8 @@ using Program = Name<deleteProgram>;
 [[nodiscard]] TextureName uploadTexture(int width, int height, const void* rgba, bool mipmaps,
                                         bool repeat);
 
-// Compiles and links a program from GLSL 330 core sources; on failure returns an empty Program
-// and the compiler's log in `error`.
-[[nodiscard]] Program buildProgram(const char* vertexSource, const char* fragmentSource,
-                                   std::string& error);
+// Compiles and links a program from GLSL 330 core sources; a failure carries the compiler's or
+// the linker's log.
+[[nodiscard]] Result<Program> buildProgram(const char* vertexSource, const char* fragmentSource);
 
 }  // namespace samerti::gl

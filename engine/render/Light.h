@@ -36,9 +36,6 @@ public:
     float spotAngle = 30;  // full cone angle, degrees, in (0, 180); spot lights only
 
     static void reflect(TypeBuilder<Light>& t);
-
-    void onEnable() override;
-    void onDisable() override;
 };
 
 }  // namespace samerti

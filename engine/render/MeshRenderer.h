@@ -34,9 +34,6 @@ public:
 
     static void reflect(TypeBuilder<MeshRenderer>& t);
 
-    void onEnable() override;
-    void onDisable() override;
-
 private:
     friend class Renderer;
     int slot_ = -1;  // place in the renderer's list while drawn

@@ -5,7 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Reflect.h"
-#include "engine/scene/Scenes.h"
+#include "engine/scene/SceneSection.h"
 
 namespace samerti {
 
@@ -13,7 +13,7 @@ void registerRenderTypes() {
     Types::add<MeshRenderer>("MeshRenderer");
     Types::add<Camera>("Camera");
     Types::add<Light>("Light");
-    Scenes::registerSection("render", checkRenderSection);
+    registerSection<RenderSettings>("render");
 }
 
 }  // namespace samerti

@@ -9,11 +9,12 @@
 
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/math/Color.h"
 
 namespace samerti {
+
+template <class R>
+class RecordBuilder;
 
 struct RenderSettings {
     Color ambient{0.2f, 0.2f, 0.2f, 1};
@@ -21,12 +22,11 @@ struct RenderSettings {
     Color fogColor = Color::black();
     float fogStart = 10;  // units from the camera, >= 0
     float fogEnd = 50;    // units, > fogStart
-};
 
-// "" when the section is sound, else what is wrong ("fogEnd: expected a number above fogStart").
-// Registered with Scenes::registerSection("render", ...) by registerRenderTypes.
-[[nodiscard]] std::string checkRenderSection(const nlohmann::json& section);
-// The settings a (checked) section gives; nullptr gives the defaults.
-[[nodiscard]] RenderSettings readRenderSettings(const nlohmann::json* section);
+    // The section's keys (read with activeSection, registered by registerRenderTypes).
+    static void reflect(RecordBuilder<RenderSettings>& t);
+    // "" when the values fit together ("fogEnd must be above fogStart").
+    [[nodiscard]] std::string check() const;
+};
 
 }  // namespace samerti

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -13,6 +12,7 @@
 #include "engine/render/RenderMesh.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/UiPainter.h"
+#include "engine/scene/SceneSection.h"
 #include "engine/scene/World.h"
 
 namespace samerti {
@@ -249,14 +249,32 @@ struct Renderer::Gpu {
     }
 };
 
-Renderer::Renderer(World& world, RenderSurface& surface)
+RendererShaders RendererShaders::standard() {
+    return {kMeshVertexShader, kMeshFragmentShader, uiVertexShader(), uiFragmentShader()};
+}
+
+struct Renderer::Programs {
+    gl::Program mesh;
+    gl::Program ui;
+};
+
+Result<Renderer*> Renderer::addTo(World& world, RenderSurface& surface,
+                                  const RendererShaders& shaders) {
+    Result<gl::Program> mesh = gl::buildProgram(shaders.meshVertex, shaders.meshFragment);
+    if (!mesh) return std::move(mesh).context("renderer: mesh shader").failure();
+    Result<gl::Program> ui = gl::buildProgram(shaders.uiVertex, shaders.uiFragment);
+    if (!ui) return std::move(ui).context("renderer: UI shader").failure();
+    std::shared_ptr<Renderer> renderer(
+        new Renderer(world, surface, Programs{std::move(*mesh), std::move(*ui)}));
+    return &world.adoptService(std::move(renderer));
+}
+
+Renderer::Renderer(World& world, RenderSurface& surface, Programs programs)
     : world_(world), surface_(surface), gpu_(std::make_unique<Gpu>()) {
     world.assets().setLoader<RenderMesh>(loadObjMesh);
     world.assets().setLoader<Texture>(loadTexture);
 
-    std::string error;
-    gpu_->program = gl::buildProgram(kMeshVertexShader, kMeshFragmentShader, error);
-    if (!gpu_->program.get()) throw std::runtime_error("renderer: mesh shader: " + error);
+    gpu_->program = std::move(programs.mesh);
     const GLuint p = gpu_->program.get();
     gpu_->uViewProj = glGetUniformLocation(p, "uViewProj");
     gpu_->uTexture = glGetUniformLocation(p, "uTexture");
@@ -278,24 +296,18 @@ Renderer::Renderer(World& world, RenderSurface& surface)
     gpu_->upload(Texture{1, 1, {magenta, magenta + 4}}, true);
     gpu_->missingMesh = gpu_->upload(*primitiveMesh("box"), true);
 
-    ui_ = std::make_unique<UiPainter>(world);
+    ui_ = std::make_unique<UiPainter>(world, std::move(programs.ui));
 
-    // Components enabled before the renderer existed.
-    world.forEachObject([this](SceneObject& o) {
-        for (const auto& c : o.components()) {
-            if (!c->isActiveAndEnabled()) continue;
-            if (auto* m = dynamic_cast<MeshRenderer*>(c.get()))
-                add(*m);
-            else if (auto* cam = dynamic_cast<Camera*>(c.get()))
-                add(*cam);
-            else if (auto* l = dynamic_cast<Light*>(c.get()))
-                add(*l);
-        }
-    });
+    world.meet<MeshRenderer>(*this);
+    world.meet<Camera>(*this);
+    world.meet<Light>(*this);
     sceneLoaded();
 }
 
 Renderer::~Renderer() {
+    world_.unmeet<MeshRenderer>(*this);
+    world_.unmeet<Camera>(*this);
+    world_.unmeet<Light>(*this);
     // The components outlive their renderer only when the world is torn down in another order
     // than usual; they must not keep ids into this renderer's tables.
     for (MeshRenderer* m : meshes_) {
@@ -304,13 +316,13 @@ Renderer::~Renderer() {
     }
 }
 
-void Renderer::add(MeshRenderer& mesh) {
+void Renderer::join(MeshRenderer& mesh) {
     if (mesh.slot_ >= 0) return;
     mesh.slot_ = int(meshes_.size());
     meshes_.push_back(&mesh);
 }
 
-void Renderer::remove(MeshRenderer& mesh) {
+void Renderer::leave(MeshRenderer& mesh) {
     if (mesh.slot_ < 0) return;
     MeshRenderer* last = meshes_.back();
     meshes_[size_t(mesh.slot_)] = last;
@@ -319,21 +331,21 @@ void Renderer::remove(MeshRenderer& mesh) {
     mesh.slot_ = -1;
 }
 
-void Renderer::add(Camera& camera) {
+void Renderer::join(Camera& camera) {
     if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end())
         cameras_.push_back(&camera);
 }
 
-void Renderer::remove(Camera& camera) { std::erase(cameras_, &camera); }
+void Renderer::leave(Camera& camera) { std::erase(cameras_, &camera); }
 
-void Renderer::add(Light& light) {
+void Renderer::join(Light& light) {
     if (std::find(lights_.begin(), lights_.end(), &light) == lights_.end())
         lights_.push_back(&light);
 }
 
-void Renderer::remove(Light& light) { std::erase(lights_, &light); }
+void Renderer::leave(Light& light) { std::erase(lights_, &light); }
 
-void Renderer::sceneLoaded() { settings_ = readRenderSettings(world_.scenes().section("render")); }
+void Renderer::sceneLoaded() { settings_ = activeSection<RenderSettings>(world_.scenes(), "render"); }
 
 int Renderer::meshId(const std::string& name) {
     if (auto it = gpu_->meshIds.find(name); it != gpu_->meshIds.end()) return it->second;

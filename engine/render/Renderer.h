@@ -30,9 +30,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/core/Service.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Meets.h"
 
 namespace samerti {
 
@@ -54,14 +56,29 @@ struct RenderStats {
     int textLayouts = 0;   // texts laid out afresh this frame (0 when no text changed)
 };
 
-class Renderer : public Service {
+// The GLSL 330 core sources the renderer builds its programs from.
+struct RendererShaders {
+    const char* meshVertex;
+    const char* meshFragment;
+    const char* uiVertex;
+    const char* uiFragment;
+
+    [[nodiscard]] static RendererShaders standard();
+};
+
+class Renderer : public Service,
+                 public Meets<MeshRenderer>,
+                 public Meets<Camera>,
+                 public Meets<Light> {
 public:
     static constexpr int kMaxLights = 8;
 
-    // Needs an OpenGL 3.3 core context current on this thread (the window's). Sets the mesh and
-    // texture loaders on world.assets(). Throws std::runtime_error naming the fault when the
-    // context cannot run the renderer (a shader does not compile).
-    Renderer(World& world, RenderSurface& surface);
+    // Builds the renderer on the OpenGL 3.3 core context current on this thread (the window's)
+    // and adds it to `world`, with the mesh and texture loaders set on world.assets(). When the
+    // context cannot run it (a shader the driver refuses) the failure names the fault
+    // ("renderer: mesh shader: ...") and nothing is added.
+    [[nodiscard]] static Result<Renderer*> addTo(World& world, RenderSurface& surface,
+                                                 const RendererShaders& shaders = RendererShaders::standard());
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -83,16 +100,18 @@ public:
 
     [[nodiscard]] const RenderStats& stats() const { return stats_; }
 
-    // Called by the components as they are enabled and disabled.
-    void add(MeshRenderer& mesh);
-    void remove(MeshRenderer& mesh);
-    void add(Camera& camera);
-    void remove(Camera& camera);
-    void add(Light& light);
-    void remove(Light& light);
-
 private:
+    // The meshes, cameras and lights that are active and enabled (Meets.h).
+    void join(MeshRenderer& mesh) override;
+    void leave(MeshRenderer& mesh) override;
+    void join(Camera& camera) override;
+    void leave(Camera& camera) override;
+    void join(Light& light) override;
+    void leave(Light& light) override;
+
     struct Gpu;
+    struct Programs;
+    Renderer(World& world, RenderSurface& surface, Programs programs);
 
     void drawCamera(const Camera& camera, int width, int height);
     void resolve(MeshRenderer& mesh);

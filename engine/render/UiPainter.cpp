@@ -1,7 +1,6 @@
 #include "engine/render/UiPainter.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -37,10 +36,11 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
 
 }  // namespace
 
-UiPainter::UiPainter(World& world) : world_(world) {
-    std::string error;
-    program_ = gl::buildProgram(kUiVertexShader, kUiFragmentShader, error);
-    if (!program_.get()) throw std::runtime_error("renderer: UI shader: " + error);
+const char* uiVertexShader() { return kUiVertexShader; }
+const char* uiFragmentShader() { return kUiFragmentShader; }
+
+UiPainter::UiPainter(World& world, gl::Program program)
+    : world_(world), program_(std::move(program)) {
     uScreen_ = glGetUniformLocation(program_.get(), "uScreen");
     uTexture_ = glGetUniformLocation(program_.get(), "uTexture");
     vao_ = gl::makeVertexArray();

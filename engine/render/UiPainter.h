@@ -17,9 +17,14 @@ struct RenderStats;
 class UiText;
 class World;
 
+// The GLSL sources of the UI program.
+[[nodiscard]] const char* uiVertexShader();
+[[nodiscard]] const char* uiFragmentShader();
+
 class UiPainter {
 public:
-    explicit UiPainter(World& world);
+    // `program` is built from the UI sources (or ones with the same inputs).
+    UiPainter(World& world, gl::Program program);
     ~UiPainter();
 
     // Draws the canvas on a drawable of width x height pixels; adds to the counters.

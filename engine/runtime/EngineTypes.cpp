@@ -62,8 +62,9 @@ std::shared_ptr<App> makeHostApp(const HostOptions& options) {
     return std::make_shared<App>(appConfig);
 }
 
-HostServices addHostServices(World& world, const HostOptions& options, std::shared_ptr<App> app,
-                             RenderSurface* surface, std::unique_ptr<AdBackend> adBackend) {
+Result<HostServices> addHostServices(World& world, const HostOptions& options,
+                                     std::shared_ptr<App> app, RenderSurface* surface,
+                                     std::unique_ptr<AdBackend> adBackend) {
     world.addService<RunInfo>(RunInfo{options.headless, options.controls});
     App& appService = world.adoptService(std::move(app));
     world.addService<Settings>(appService.dataFolder() / "settings.json");
@@ -71,12 +72,14 @@ HostServices addHostServices(World& world, const HostOptions& options, std::shar
     // A window reports its own size each frame; a headless run has the screen it was given.
     if (!surface) input.setScreenSize(options.screenWidth, options.screenHeight);
     VirtualInput& virtualInput = world.addService<VirtualInput>();
-    addEngineServices(world, options, surface, std::move(adBackend));
-    return {appService, input, virtualInput};
+    if (Result<void> engine = addEngineServices(world, options, surface, std::move(adBackend));
+        !engine)
+        return engine.failure();
+    return HostServices{appService, input, virtualInput};
 }
 
-void addEngineServices(World& world, const HostOptions& options, RenderSurface* surface,
-                       std::unique_ptr<AdBackend> adBackend) {
+Result<void> addEngineServices(World& world, const HostOptions& options, RenderSurface* surface,
+                               std::unique_ptr<AdBackend> adBackend) {
     Physics& physics = world.addService<Physics>();
     world.addService<Animation>();
     // The walkable surface is built from the static level geometry the physics world holds; its
@@ -84,9 +87,10 @@ void addEngineServices(World& world, const HostOptions& options, RenderSurface* 
     App* app = world.tryService<App>();
     Navigation& navigation =
         world.addService<Navigation>(app ? app->dataFolder() / "navcache" : std::filesystem::path());
-    navigation.setGeometrySource([&physics](std::vector<Vec3>& vertices, std::vector<int>& indices) {
-        physics.collectStaticGeometry(vertices, indices, LayerMask::defaultRaycast().bits);
-    });
+    navigation.setGeometrySource(
+        [&physics](std::vector<Vec3>& vertices, std::vector<int>& indices, LayerMask layers) {
+            physics.collectStaticGeometry(vertices, indices, layers.bits);
+        });
     world.addService<Audio>(options.headless ? "silent" : "openal");
     // The microphone hears a file when given one; headless runs have none otherwise.
     const char* mic = !options.micFile.empty() ? "file" : options.headless ? "none" : "openal";
@@ -108,7 +112,10 @@ void addEngineServices(World& world, const HostOptions& options, RenderSurface* 
     else
         world.addService<AdService>(ads);
 
-    if (surface) world.addService<Renderer>(*surface);
+    if (surface)
+        if (Result<Renderer*> renderer = Renderer::addTo(world, *surface); !renderer)
+            return renderer.failure();
+    return ok();
 }
 
 void runHostFrame(World& world, InputScriptPlayer* script, float dt, double scriptStart) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/ads/AdBackend.h"  // the advert back end a test hands over
+#include "engine/core/Result.h"
 
 namespace samerti {
 
@@ -39,15 +40,18 @@ struct HostServices {
 // Adds every service of a run, in frame order: the run's description (RunInfo), `app`, the
 // settings in its data folder, input (headless: with the options' screen size), virtual input,
 // then addEngineServices. `adBackend`, when given, replaces the advert back end the options
-// choose (tests hand over the scripted one).
-HostServices addHostServices(World& world, const HostOptions& options, std::shared_ptr<App> app,
-                             RenderSurface* surface, std::unique_ptr<AdBackend> adBackend = nullptr);
+// choose (tests hand over the scripted one). Fails as addEngineServices does.
+[[nodiscard]] Result<HostServices> addHostServices(World& world, const HostOptions& options,
+                                                   std::shared_ptr<App> app, RenderSurface* surface,
+                                                   std::unique_ptr<AdBackend> adBackend = nullptr);
 
 // Adds the engine services after input, in frame order, with the back ends the options ask for
 // (headless: silent audio, the microphone from --mic or none, no drawing, no adverts). `surface`
-// is the window to draw into; null when headless.
-void addEngineServices(World& world, const HostOptions& options, RenderSurface* surface,
-                       std::unique_ptr<AdBackend> adBackend = nullptr);
+// is the window to draw into; null when headless. Fails only when the renderer cannot be built
+// on the window's context (nothing can be drawn: the run should end); headless runs never fail.
+[[nodiscard]] Result<void> addEngineServices(World& world, const HostOptions& options,
+                                             RenderSurface* surface,
+                                             std::unique_ptr<AdBackend> adBackend = nullptr);
 
 // One frame as the host runs it: the input script's due actions (`script` may be null; its
 // times count real seconds from `scriptStart`), then the world's frame of `dt` seconds.

@@ -134,14 +134,14 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
     std::unique_ptr<Window> window;
     std::unique_ptr<Rumble> rumble;
     if (!options.headless) {
-        std::string error;
-        window = Window::open({.fullscreen = options.fullscreen,
-                               .mouseAsTouch = options.controls == ControlScheme::Touch},
-                              error);
-        if (!window) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        Result<std::unique_ptr<Window>> opened =
+            Window::open({.fullscreen = options.fullscreen,
+                          .mouseAsTouch = options.controls == ControlScheme::Touch});
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", opened.error().c_str());
             return 1;
         }
+        window = std::move(*opened);
         rumble = Rumble::openFirst();
         if (rumble) app->setVibrator([r = rumble.get()] { r->pulse(); });
     }
@@ -152,9 +152,13 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
     registerEngineTypes();
     if (registerGameTypes) registerGameTypes();
 
-    const HostServices services = addHostServices(world, options, app, window.get());
-    App& appService = services.app;
-    Input& input = services.input;
+    const Result<HostServices> services = addHostServices(world, options, app, window.get());
+    if (!services) {
+        Log::error(services.error() + "; try --headless");
+        return 1;
+    }
+    App& appService = services->app;
+    Input& input = services->input;
 
     std::optional<InputScriptPlayer> script;
     if (!options.inputScript.empty()) {

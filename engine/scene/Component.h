@@ -91,6 +91,7 @@ private:
     friend class SceneObject;
     friend class World;
     friend class SceneBuilder;
+    friend class LiveComponents;
 
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -100,6 +101,7 @@ private:
     bool live_ = false;       // counted as active and enabled (onEnable ran without onDisable)
     bool destroying_ = false; // marked to go at the end of the frame
     int hookSlot_[2] = {-1, -1};  // places in the world's frame and physics walks
+    int liveSlot_ = -1;           // place in the world's live components of its type
 };
 
 }  // namespace samerti

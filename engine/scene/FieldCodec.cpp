@@ -143,6 +143,17 @@ std::string unknownRecordField(const std::string& key, const std::vector<std::st
 
 }  // namespace detail
 
+void PlainReader::fail(std::string message) {
+    if (!error_.empty()) return;
+    std::string path;
+    for (const std::string& segment : path_) path += segment;
+    // The first segment of a record's key is ".name": a message names "field name".
+    if (!path.empty() && path[0] == '.') path.erase(0, 1);
+    error_ = path.empty() ? std::move(message) : "field " + path + ": " + message;
+}
+
+void PlainReader::defer(std::string, Bind) { fail("no object may be named here"); }
+
 void FieldCodec<Quat>::read(const nlohmann::json& j, Quat& q, FieldReader& r) {
     if (j.is_array() && j.size() == 4) {
         Vec4 v;

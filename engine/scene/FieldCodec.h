@@ -19,10 +19,10 @@
 //   EventList          [{target, component, method, args}, ...] (see EventList.h)
 // null (or "") clears a reference or an asset, also one a template had set.
 //
-// Values nest at most kMaxNesting deep; deeper content is refused, never followed.
 
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -34,6 +34,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
@@ -47,8 +48,8 @@
 
 namespace samerti {
 
-// How deep objects, children and values may nest in a scene or template file.
-inline constexpr int kMaxNesting = 64;
+// How many lists and objects deep a content file (scene, template, clip) may nest.
+inline constexpr int kMaxFileNesting = 128;
 
 // What a field codec may ask of the loader that is reading a scene, a template or a section.
 class FieldReader {
@@ -65,7 +66,8 @@ public:
     // Binds a reference written "@id" once the whole file has been built. Readers without
     // objects (scene sections) refuse references.
     virtual void defer(std::string id, Bind bind) = 0;
-    virtual Assets& assets() = 0;
+    // The assets fields load from; nullptr where no asset may be named (scene sections).
+    virtual Assets* assets() = 0;
     // Path segments inside a field, for messages ("[2]", ".target").
     virtual void push(std::string segment) = 0;
     virtual void pop() = 0;
@@ -76,7 +78,7 @@ public:
 // A short form of a value for messages: the value itself when small, its kind and size when not.
 [[nodiscard]] std::string jsonShort(const nlohmann::json& value);
 // How deeply `value` nests, counting up to `limit` + 1 at most (so a hostile value costs little).
-[[nodiscard]] int jsonDepth(const nlohmann::json& value, int limit = kMaxNesting);
+[[nodiscard]] int jsonDepth(const nlohmann::json& value, int limit = kMaxFileNesting);
 
 template <class T, class Enable = void>
 struct FieldCodec;  // a field of a type with no codec does not compile
@@ -315,7 +317,11 @@ struct FieldCodec<Asset<T>> {
             r.fail("expected an asset path, got " + jsonKindName(j));
             return;
         }
-        Result<Asset<T>> asset = r.assets().load<T>(j.get<std::string>());
+        if (!r.assets()) {
+            r.fail("no asset may be named here");
+            return;
+        }
+        Result<Asset<T>> asset = r.assets()->load<T>(j.get<std::string>());
         if (asset)
             out = std::move(*asset);
         else
@@ -405,5 +411,35 @@ struct FieldCodec<R> {
     static std::string name() { return "record"; }
     static void read(const nlohmann::json& j, R& out, FieldReader& r) { readRecord(j, out, r); }
 };
+
+// A reader for values that stand alone (scene sections, settings): they name no objects and no
+// assets. Its message is "field NAME...: what is wrong".
+class PlainReader : public FieldReader {
+public:
+    void fail(std::string message) override;
+    [[nodiscard]] bool failed() const override { return !error_.empty(); }
+    void defer(std::string id, Bind bind) override;
+    Assets* assets() override { return nullptr; }
+    void push(std::string segment) override { path_.push_back(std::move(segment)); }
+    void pop() override { path_.pop_back(); }
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+private:
+    std::vector<std::string> path_;
+    std::string error_;
+};
+
+// Reads record R from `j` on top of `base`, then asks the record's own check() when it has one
+// ("" when sound): a record whose values depend on each other (fogEnd above fogStart) says so.
+template <ReflectedRecord R>
+Result<R> readPlainRecord(const nlohmann::json& j, R base = R{}) {
+    PlainReader reader;
+    readRecord(j, base, reader);
+    if (reader.failed()) return fail(reader.error());
+    if constexpr (requires(const R& rec) { { rec.check() } -> std::convertible_to<std::string>; }) {
+        if (std::string problem = base.check(); !problem.empty()) return fail(std::move(problem));
+    }
+    return base;
+}
 
 }  // namespace samerti

@@ -27,8 +27,10 @@ bool isObjectKey(const std::string& key) {
 // Reads one field's value, collecting the first error and the deferred references.
 class SceneBuilder::Reader : public FieldReader {
 public:
-    Reader(SceneBuilder& builder, std::string idPrefix, std::string field)
-        : builder_(builder), idPrefix_(std::move(idPrefix)), field_(std::move(field)) {}
+    Reader(SceneBuilder& builder, std::string idPrefix, std::string field,
+           const Component* component = nullptr)
+        : builder_(builder), idPrefix_(std::move(idPrefix)), field_(std::move(field)),
+          component_(component) {}
 
     void fail(std::string message) override {
         if (!error_.empty()) return;
@@ -36,10 +38,11 @@ public:
     }
     bool failed() const override { return !error_.empty(); }
     void defer(std::string id, Bind bind) override {
-        builder_.deferred_.push_back(
-            {idPrefix_ + id, std::move(bind), builder_.where() + ", field " + fieldPath()});
+        builder_.deferred_.push_back({idPrefix_ + id, std::move(bind),
+                                      builder_.where() + ", field " + fieldPath(), component_,
+                                      field_});
     }
-    Assets& assets() override { return builder_.world_.assets(); }
+    Assets* assets() override { return &builder_.world_.assets(); }
     void push(std::string segment) override { segments_.push_back(std::move(segment)); }
     void pop() override { segments_.pop_back(); }
 
@@ -55,6 +58,7 @@ private:
     SceneBuilder& builder_;
     std::string idPrefix_;
     std::string field_;
+    const Component* component_;
     std::vector<std::string> segments_;
     std::string error_;
 };
@@ -88,13 +92,9 @@ SceneObject* SceneBuilder::build(const nlohmann::json& j, Transform* parent,
     }
     if (j.contains("template")) return buildInstance(j, parent, idPrefix, depth);
 
-    std::string name = j.value("name", std::string());
-    if (j.contains("name") && !j["name"].is_string()) {
-        fail("field name: expected string, got " + jsonKindName(j["name"]));
-        return nullptr;
-    }
     std::string id;
-    if (!readId(j, id)) return nullptr;
+    if (!readName(j) || !readId(j, id)) return nullptr;
+    std::string name = j.contains("name") ? j["name"].get<std::string>() : std::string();
     if (name.empty()) name = id.empty() ? "Object" : id;
     context_.push_back("object " + name);
 
@@ -130,6 +130,12 @@ SceneObject* SceneBuilder::build(const nlohmann::json& j, Transform* parent,
     }
     context_.pop_back();
     return &o;
+}
+
+bool SceneBuilder::readName(const nlohmann::json& j) {
+    if (!j.contains("name") || j["name"].is_string()) return true;
+    fail("field name: expected string, got " + jsonKindName(j["name"]));
+    return false;
 }
 
 bool SceneBuilder::readId(const nlohmann::json& j, std::string& id) {
@@ -185,11 +191,11 @@ bool SceneBuilder::readComponent(const nlohmann::json& j, SceneObject& o,
         fail("unknown component '" + typeName + "'");
         return false;
     }
-    if (!type->canCreate()) {
-        fail("component '" + typeName + "' cannot be created (abstract)");
+    Component* c = type->canCreate() ? o.add(*type) : nullptr;
+    if (!c) {
+        fail("component '" + typeName + "' cannot be created (abstract: name one of its kinds)");
         return false;
     }
-    Component* c = o.add(*type);
     return readFields(j, *c, idPrefix, true);
 }
 
@@ -211,7 +217,10 @@ bool SceneBuilder::readFields(const nlohmann::json& fields, Component& c,
             fail("unknown field '" + key + "'");
             return false;
         }
-        Reader reader(*this, idPrefix, key);
+        // A value set again (an instance overriding its template) replaces the template's: the
+        // references the template's value was waiting for go with it.
+        std::erase_if(deferred_, [&](const Deferred& d) { return d.component == &c && d.field == key; });
+        Reader reader(*this, idPrefix, key, &c);
         field->read(c, value, reader);
         if (reader.failed()) {
             fail(reader.error());
@@ -224,9 +233,14 @@ bool SceneBuilder::readFields(const nlohmann::json& fields, Component& c,
 
 SceneObject* SceneBuilder::buildInstance(const nlohmann::json& j, Transform* parent,
                                          const std::string& idPrefix, int depth) {
-    const std::string label = j.contains("name") && j["name"].is_string()
-                                  ? j["name"].get<std::string>()
-                                  : j.value("id", std::string("instance"));
+    // Named in messages by its name, else its id, before either is known to be well-formed.
+    const auto stringAt = [&j](const char* key) {
+        return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
+    };
+    std::string label = stringAt("name");
+    if (label.empty()) label = stringAt("id");
+    if (label.empty()) label = "instance";
+    if (!readName(j)) return nullptr;
     context_.push_back("object " + label);
     for (const auto& [key, value] : j.items())
         if (!isObjectKey(key) || key == "components" || key == "children") {
@@ -332,32 +346,36 @@ void SceneBuilder::discard() {
     deferred_.clear();
 }
 
-std::shared_ptr<nlohmann::json> readJsonFile(const std::filesystem::path& file, std::string& error) {
+Result<std::shared_ptr<nlohmann::json>> readJsonFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
-        return nullptr;
-    }
+    if (!in) return fail("cannot be read");
+    std::shared_ptr<nlohmann::json> doc;
     try {
-        return std::make_shared<nlohmann::json>(nlohmann::json::parse(in));
-    } catch (const nlohmann::json::parse_error& e) {
+        doc = std::make_shared<nlohmann::json>(nlohmann::json::parse(in));
+    } catch (const nlohmann::json::exception& e) {
         // e.what() reads "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+        // or, for a number beyond a double, "[json.exception.out_of_range.406] number overflow
+        // parsing '1e999'".
         std::string what = e.what();
-        const size_t at = what.find("parse error");
-        error = "is not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
-        return nullptr;
+        const size_t at = what.find("] ");
+        return fail("is not valid JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
     }
+    // Walking, copying and printing a value recurse: refuse what nests deeper than any content
+    // needs before anything else looks at it.
+    if (jsonDepth(*doc, kMaxFileNesting) > kMaxFileNesting)
+        return fail("nests deeper than " + std::to_string(kMaxFileNesting) +
+                    " lists and objects (is it generated by mistake?)");
+    return doc;
 }
 
 void registerTemplateLoader(Assets& assets) {
     assets.setLoader<Template>([](const std::filesystem::path& file)
                                    -> Result<std::shared_ptr<const Template>> {
-        std::string parseError;
-        auto object = readJsonFile(file, parseError);
-        if (!object) return fail(parseError);
-        if (!object->is_object()) return fail("must hold one object");
+        auto object = readJsonFile(file);
+        if (!object) return object.failure();
+        if (!(*object)->is_object()) return fail("must hold one object");
         const std::string label = (file.parent_path().filename() / file.filename()).string();
-        return std::make_shared<Template>(label, std::move(object));
+        return std::make_shared<Template>(label, std::move(*object));
     });
 }
 

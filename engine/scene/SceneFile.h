@@ -24,6 +24,9 @@
 // in a component type. Ids inside a template are its own: a reference in the template names the
 // template's objects; a scene names them as "@door3/handle".
 //
+// Objects, children and values nest at most kMaxFileNesting lists and objects deep in a file
+// (an object with its children list is two), and templates include templates at most 16 deep.
+//
 // Every mistake stops the build with one message naming the file, the object and the field:
 // "scene rumah.json, object Door3, field keyID: expected int, got string". Nothing of a failed
 // build is left behind.
@@ -70,12 +73,15 @@ private:
         std::string id;
         FieldReader::Bind bind;
         std::string where;  // message prefix for a failed bind
+        const Component* component = nullptr;  // whose field waits for it (none: the object's)
+        std::string field;                     // which field, by name
     };
 
     SceneObject* build(const nlohmann::json& j, Transform* parent, const std::string& idPrefix,
                        int depth);
     SceneObject* buildInstance(const nlohmann::json& j, Transform* parent,
                                const std::string& idPrefix, int depth);
+    bool readName(const nlohmann::json& j);
     bool readId(const nlohmann::json& j, std::string& id);
     bool applyTransform(const nlohmann::json& j, SceneObject& o);
     bool readComponent(const nlohmann::json& j, SceneObject& o, const std::string& idPrefix);
@@ -95,8 +101,8 @@ private:
 // Makes Assets able to load templates (assets/templates/*.json).
 void registerTemplateLoader(Assets& assets);
 
-// Reads and parses a JSON file; nullptr with the reason (including line and column) on failure.
-[[nodiscard]] std::shared_ptr<nlohmann::json> readJsonFile(const std::filesystem::path& file,
-                                                           std::string& error);
+// Reads and parses a JSON file; the failure says why (a parse error with its line and column, a
+// number too large, nesting deeper than kMaxFileNesting).
+[[nodiscard]] Result<std::shared_ptr<nlohmann::json>> readJsonFile(const std::filesystem::path& file);
 
 }  // namespace samerti

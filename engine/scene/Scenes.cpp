@@ -35,12 +35,12 @@ struct Parsed {
 
 Parsed parseScene(const std::filesystem::path& file, const std::string& label) {
     Parsed p;
-    std::string why;
-    p.doc = readJsonFile(file, why);
-    if (!p.doc) {
-        p.error = label + " " + why;
+    auto read = readJsonFile(file);
+    if (!read) {
+        p.error = label + " " + read.error();
         return p;
     }
+    p.doc = std::move(*read);
     if (!p.doc->is_object() || !p.doc->contains("objects") || !(*p.doc)["objects"].is_array()) {
         p.error = label + ": expected {\"objects\": [...]}";
         p.doc.reset();
@@ -53,6 +53,7 @@ Parsed parseScene(const std::filesystem::path& file, const std::string& label) {
 struct Scenes::Pending {
     std::string name;
     std::string label;  // "scene NAME.json"
+    std::filesystem::path file;  // when named by its path rather than by its name
     std::shared_ptr<SceneLoad> op;  // null for a switch at the end of this frame
     std::future<Parsed> parsing;
     std::shared_ptr<nlohmann::json> doc;
@@ -158,12 +159,41 @@ Result<void> Scenes::check(std::string_view name) {
     return ok();
 }
 
+Result<void> Scenes::checkFile(const std::filesystem::path& file, std::string label) {
+    Pending p;
+    p.name = file.stem().string();
+    p.label = "scene " + std::move(label);
+    p.file = file;
+    std::string error;
+    if (!prepare(p, error)) return fail(error);
+    p.builder->discard();
+    return ok();
+}
+
+bool Scenes::loadFileNow(const std::filesystem::path& file, std::string label) {
+    load(file.stem().string());
+    Pending& p = *pending_;
+    p.label = "scene " + std::move(label);
+    p.file = file;
+    std::string error;
+    if (!prepare(p, error)) {
+        Log::error(error);
+        pending_.reset();
+        return false;
+    }
+    activate(p);
+    pending_.reset();
+    return true;
+}
+
 // Reads (or collects the background parse of) the file and builds what is left of it.
 bool Scenes::prepare(Pending& p, std::string& error, size_t maxObjects) {
     if (!p.doc) {
         Parsed parsed;
         if (p.parsing.valid()) {
             parsed = p.parsing.get();
+        } else if (!p.file.empty()) {
+            parsed = parseScene(p.file, p.label);
         } else {
             Result<std::filesystem::path> file = sceneFile(p.name);
             if (!file) {

@@ -73,6 +73,11 @@ public:
     // Reads and builds `name` without running anything, then throws it away; a failure carries
     // the message a load would log. For the scene checker.
     [[nodiscard]] Result<void> check(std::string_view name);
+    // The same for the scene in `file`, wherever it lies; `label` names it in messages
+    // ("sub/x.json" gives "scene sub/x.json, object ...").
+    [[nodiscard]] Result<void> checkFile(const std::filesystem::path& file, std::string label);
+    // Replaces the scene now with the one in `file` (named by its stem), as loadNow does.
+    bool loadFileNow(const std::filesystem::path& file, std::string label);
 
     // Top-level sections a scene file may carry besides "objects", with a check of their
     // content ("" when fine). Services register theirs at start-up.

@@ -114,10 +114,13 @@ HookMask hookMaskOf() {
 
 template <class T>
 const TypeInfo& Types::of() {
-    static TypeInfo& info = entry(typeid(T), detail::hookMaskOf<T>(), []() -> std::unique_ptr<Component> {
-        if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) return nullptr;
-        else return std::make_unique<T>();
-    });
+    static TypeInfo& info = *[] {
+        // Abstract classes get no factory, so canCreate() tells them apart.
+        std::function<std::unique_ptr<Component>()> factory;
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            factory = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+        return &entry(typeid(T), detail::hookMaskOf<T>(), std::move(factory));
+    }();
     return info;
 }
 

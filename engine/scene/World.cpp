@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/scene/LiveComponents.h"
 #include "engine/scene/SceneFile.h"
 
 namespace samerti {
@@ -217,11 +218,16 @@ World::World(WorldConfig config)
       scenes_(std::make_unique<Scenes>(*this)),
       frameHooks_(std::make_unique<HookList>(HookList{0, {}, false})),
       physicsHooks_(std::make_unique<HookList>(HookList{1, {}, false})),
-      scheduler_(std::make_unique<Scheduler>(*this)) {
+      scheduler_(std::make_unique<Scheduler>(*this)),
+      live_(std::make_unique<LiveComponents>()) {
     registerTemplateLoader(assets_);
 }
 
 World::~World() {
+    // A scene still being built in the background goes before anything else: its staged objects
+    // belong to no scene yet, and no hook of theirs has run. A fresh Scenes serves whatever the
+    // objects' last hooks ask of it.
+    scenes_ = std::make_unique<Scenes>(*this);
     // Objects go first, with their hooks, while the services they talk to still exist. The
     // roots are listed first: destroyTree may compact objects_ while we walk.
     std::vector<Ref<SceneObject>> roots;
@@ -327,6 +333,10 @@ void World::componentBecameLive(Component& c) {
     if (c.live_ || c.destroying_) return;
     c.live_ = true;
     Ref<Component> alive(&c);
+    live_->add(c);
+    for (size_t i = 0; i < meetings_.size() && alive && c.live_; ++i)
+        if (c.type().isA(*meetings_[i].type)) meetings_[i].join(meetings_[i].service, c);
+    if (!alive || !c.live_) return;
     c.onEnable();
     if (!alive || !c.live_) return;
     if (!c.started_) {
@@ -344,6 +354,20 @@ void World::componentStoppedLive(Component& c) {
     frameHooks_->remove(c);
     physicsHooks_->remove(c);
     c.onDisable();
+    live_->remove(c);
+    for (size_t i = 0; i < meetings_.size(); ++i)
+        if (c.type().isA(*meetings_[i].type)) meetings_[i].leave(meetings_[i].service, c);
+}
+
+void World::addMeeting(const Meeting& meeting) {
+    meetings_.push_back(meeting);
+    live_->forEachOf(*meeting.type, [&](Component& c) {
+        if (c.live_) meeting.join(meeting.service, c);
+    });
+}
+
+void World::removeMeeting(const void* service, const TypeInfo& type) {
+    std::erase_if(meetings_, [&](const Meeting& m) { return m.service == service && m.type == &type; });
 }
 
 void World::runStarts() {

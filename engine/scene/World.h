@@ -35,12 +35,16 @@
 #include "engine/math/Vec.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Meets.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/TypeInfo.h"
 
 namespace samerti {
+
+class LiveComponents;
 
 struct WorldConfig {
     std::filesystem::path assetFolder = "assets";
@@ -109,6 +113,14 @@ public:
     template <class S>
     [[nodiscard]] S& service() const;
 
+    // -- Services meeting components (Meets.h) --
+    // From the service's constructor: joins the live T's there are, then every T as it goes live.
+    template <class T>
+    void meet(Meets<T>& service);
+    // From the service's destructor: it hears of no T any more.
+    template <class T>
+    void unmeet(Meets<T>& service);
+
     // -- Frame loop --
     // Runs one frame of `unscaledSeconds` real time.
     void runFrame(float unscaledSeconds);
@@ -140,6 +152,14 @@ private:
     void notifySceneUnloading();
     void notifySceneLoaded();
     void* serviceByType(std::type_index type) const;
+    struct Meeting {
+        const TypeInfo* type;
+        void* service;  // a Meets<T>
+        void (*join)(void* service, Component& component);
+        void (*leave)(void* service, Component& component);
+    };
+    void addMeeting(const Meeting& meeting);
+    void removeMeeting(const void* service, const TypeInfo& type);
 
     Time time_;
     Random random_;
@@ -159,6 +179,8 @@ private:
         Service* phases;  // null for services without frame phases
     };
     std::vector<ServiceEntry> services_;
+    std::unique_ptr<LiveComponents> live_;
+    std::vector<Meeting> meetings_;
     bool inFrame_ = false;
 };
 
@@ -179,6 +201,18 @@ S& World::adoptService(std::shared_ptr<S> service) {
     S& ref = *service;
     services_.push_back({std::type_index(typeid(S)), std::move(service), phases});
     return ref;
+}
+
+template <class T>
+void World::meet(Meets<T>& service) {
+    addMeeting({&Types::of<T>(), static_cast<void*>(&service),
+                [](void* s, Component& c) { static_cast<Meets<T>*>(s)->join(static_cast<T&>(c)); },
+                [](void* s, Component& c) { static_cast<Meets<T>*>(s)->leave(static_cast<T&>(c)); }});
+}
+
+template <class T>
+void World::unmeet(Meets<T>& service) {
+    removeMeeting(static_cast<const void*>(&service), Types::of<T>());
 }
 
 template <class S>

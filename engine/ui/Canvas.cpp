@@ -33,12 +33,4 @@ void Canvas::onCreate() {
                      ": referenceResolution must be positive; using a scale of 1");
 }
 
-void Canvas::onEnable() {
-    if (Ui* ui = world().tryService<Ui>()) ui->addCanvas(*this);
-}
-
-void Canvas::onDisable() {
-    if (Ui* ui = world().tryService<Ui>()) ui->removeCanvas(*this);
-}
-
 }  // namespace samerti

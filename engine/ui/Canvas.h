@@ -52,8 +52,6 @@ public:
     [[nodiscard]] unsigned sequence() const { return sequence_; }
 
     void onCreate() override;
-    void onEnable() override;
-    void onDisable() override;
 
 private:
     friend class Ui;  // numbers the canvases as it first sees them

@@ -53,11 +53,10 @@ UiLayout childLayout(const UiLayout& parent, const SceneObject& child) {
 
 Ui::Ui(World& world) : world_(world) {
     setUiLoaders(world.assets());
-    for (Canvas* c : world.findComponents<Canvas>())
-        if (c->isActiveAndEnabled()) addCanvas(*c);
+    world.meet<Canvas>(*this);
 }
 
-Ui::~Ui() = default;
+Ui::~Ui() { world_.unmeet<Canvas>(*this); }
 
 Input* Ui::input() const { return world_.tryService<Input>(); }
 
@@ -134,14 +133,14 @@ void Ui::walkNode(const SceneObject& node, const UiLayout& layout, Visit& visit)
     }
 }
 
-void Ui::addCanvas(Canvas& canvas) {
+void Ui::join(Canvas& canvas) {
     if (canvas.sequence_ == 0) canvas.sequence_ = ++canvasSequence_;
     for (const Ref<Canvas>& c : canvases_)
         if (c == &canvas) return;
     canvases_.emplace_back(&canvas);
 }
 
-void Ui::removeCanvas(Canvas& canvas) {
+void Ui::leave(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c == &canvas; });
 }
 

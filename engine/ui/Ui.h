@@ -30,6 +30,7 @@
 
 #include "engine/core/Service.h"
 #include "engine/math/Vec.h"
+#include "engine/scene/Meets.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/KeyBindings.h"
 #include "engine/ui/PointerEvents.h"
@@ -62,7 +63,7 @@ struct UiDrawItem {
     UiLayout layout;
 };
 
-class Ui : public Service {
+class Ui : public Service, public Meets<Canvas> {
 public:
     // The pointer id of the mouse in pointer events and isPointerOverUi.
     static constexpr int kMousePointer = -1;
@@ -113,11 +114,11 @@ public:
     void advance(float seconds) override;
     void sceneUnloading() override;
 
-    // Canvas bookkeeping, from Canvas's onEnable and onDisable.
-    void addCanvas(Canvas& canvas);
-    void removeCanvas(Canvas& canvas);
-
 private:
+    // The canvases that are active and enabled (Meets.h).
+    void join(Canvas& canvas) override;
+    void leave(Canvas& canvas) override;
+
     struct Pointer {
         int id;
         Ref<SceneObject> pressed;  // the handler object; empty when it went down on nothing

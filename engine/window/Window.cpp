@@ -8,11 +8,10 @@
 
 namespace samerti {
 
-std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
+Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() +
-                "); run with --headless to play without one";
-        return nullptr;
+        return fail(std::string("no display to open a window on (") + SDL_GetError() +
+                "); run with --headless to play without one");
     }
     // Without a display SDL falls back to drivers that draw nowhere; a player would see nothing.
     // Only a hidden window (tests, tools) or an explicit SDL_VIDEODRIVER may use them.
@@ -20,9 +19,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     if ((driver == "offscreen" || driver == "dummy") && !config.hidden &&
         !SDL_getenv("SDL_VIDEODRIVER")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        error = "no display to open a window on (only SDL's " + driver +
-                " driver is available); run with --headless to play without one";
-        return nullptr;
+        return fail("no display to open a window on (only SDL's " + driver +
+                " driver is available); run with --headless to play without one");
     }
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -36,21 +34,18 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (!w->window_) {
-        error = std::string("cannot open a window with OpenGL (") + SDL_GetError() +
-                "); run with --headless to play without one";
-        return nullptr;
+        return fail(std::string("cannot open a window with OpenGL (") + SDL_GetError() +
+                "); run with --headless to play without one");
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("this display offers no OpenGL 3.3 core context (") + SDL_GetError() +
-                "); run with --headless to play without one";
-        return nullptr;
+        return fail(std::string("this display offers no OpenGL 3.3 core context (") + SDL_GetError() +
+                "); run with --headless to play without one");
     }
     if (epoxy_gl_version() < 33) {
-        error = "this display's OpenGL is version " + std::to_string(epoxy_gl_version() / 10) +
+        return fail("this display's OpenGL is version " + std::to_string(epoxy_gl_version() / 10) +
                 "." + std::to_string(epoxy_gl_version() % 10) +
-                ", the game needs 3.3; run with --headless to play without it";
-        return nullptr;
+                ", the game needs 3.3; run with --headless to play without it");
     }
     w->fullscreen_ = config.fullscreen;
     if (!w->setVsync(config.vsync) && config.vsync)

@@ -3,10 +3,9 @@
 // opens one, builds the Renderer on it, and each frame pumps its events into Input, runs the
 // world's frame, swaps, and waits out the frame rate cap.
 //
-//     std::string error;
-//     auto window = Window::open({.title = "samerti"}, error);
-//     if (!window) { Log::error(error); return 1; }       // names the fault, suggests --headless
-//     world.addService<Renderer>(*window);                 // after the other services
+//     Result<std::unique_ptr<Window>> window = Window::open({.title = "samerti"});
+//     if (!window) { Log::error(window.error()); return 1; }  // names the fault, suggests --headless
+//     Renderer::addTo(world, **window);                         // after the other services
 //     while (window->pumpEvents(input)) {
 //         world.runFrame(window->limitFrameRate(app.targetFrameRate()));
 //         window->swap();
@@ -21,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/window/EventTranslator.h"
 
@@ -42,11 +42,9 @@ struct WindowConfig {
 
 class Window : public RenderSurface {
 public:
-    // Opens the window with a current OpenGL 3.3 core context. On failure returns nullptr and a
-    // message in `error` naming what is missing (no display, no such context) and suggesting
-    // --headless.
-    [[nodiscard]] static std::unique_ptr<Window> open(const WindowConfig& config,
-                                                      std::string& error);
+    // Opens the window with a current OpenGL 3.3 core context. A failure names what is missing
+    // (no display, no such context) and suggests --headless.
+    [[nodiscard]] static Result<std::unique_ptr<Window>> open(const WindowConfig& config);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -75,38 +75,24 @@ struct ZipArchive::State {
 ZipArchive::ZipArchive(std::unique_ptr<State> state) : state_(std::move(state)) {}
 ZipArchive::~ZipArchive() = default;
 
-ZipOpen ZipArchive::openFile(const fs::path& file) {
-    ZipOpen result;
+Result<std::unique_ptr<ZipArchive>> ZipArchive::openFile(const fs::path& file) {
     auto state = std::make_unique<State>();
     state->label = file.string();
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        result.error = state->label + (fs::exists(file, ec) ? ": not a file" : ": no such file");
-        return result;
-    }
-    if (fs::file_size(file, ec) == 0) {
-        result.error = state->label + ": is empty";
-        return result;
-    }
+    if (!fs::is_regular_file(file, ec))
+        return fail(state->label + (fs::exists(file, ec) ? ": not a file" : ": no such file"));
+    if (fs::file_size(file, ec) == 0) return fail(state->label + ": is empty");
     int code = 0;
     state->zip = zip_open(file.c_str(), ZIP_RDONLY, &code);
-    if (!state->zip) {
-        result.error = state->label + ": " + zipErrorText(code);
-        return result;
-    }
-    result.archive.reset(new ZipArchive(std::move(state)));
-    return result;
+    if (!state->zip) return fail(state->label + ": " + zipErrorText(code));
+    return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(state)));
 }
 
-ZipOpen ZipArchive::openBytes(std::span<const std::byte> bytes, std::string name) {
-    ZipOpen result;
+Result<std::unique_ptr<ZipArchive>> ZipArchive::openBytes(std::span<const std::byte> bytes, std::string name) {
     auto state = std::make_unique<State>();
     state->label = std::move(name);
     state->bytes.assign(bytes.begin(), bytes.end());
-    if (state->bytes.empty()) {
-        result.error = state->label + ": is empty";
-        return result;
-    }
+    if (state->bytes.empty()) return fail(state->label + ": is empty");
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(state->bytes.data(), state->bytes.size(), 0, &error);
@@ -115,13 +101,12 @@ ZipOpen ZipArchive::openBytes(std::span<const std::byte> bytes, std::string name
         if (!state->zip) zip_source_free(source);
     }
     if (!state->zip) {
-        result.error = state->label + ": " + zip_error_strerror(&error);
+        std::string why = state->label + ": " + zip_error_strerror(&error);
         zip_error_fini(&error);
-        return result;
+        return fail(std::move(why));
     }
     zip_error_fini(&error);
-    result.archive.reset(new ZipArchive(std::move(state)));
-    return result;
+    return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(state)));
 }
 
 std::vector<std::string> ZipArchive::entryNames() const {
@@ -134,18 +119,13 @@ std::vector<std::string> ZipArchive::entryNames() const {
     return names;
 }
 
-ZipExtract ZipArchive::extractAll(const fs::path& destination,
-                                  const std::function<void(const ZipProgress&)>& progress) {
-    ZipExtract result;
+Result<void> ZipArchive::extractAll(const fs::path& destination,
+                                    const std::function<void(const ZipProgress&)>& progress) {
     const std::string& label = state_->label;
-    auto fail = [&](std::string why) {
-        result.ok = false;
-        result.error = label + ": " + std::move(why);
-        return result;
-    };
+    auto failWith = [&](std::string why) -> Result<void> { return samerti::fail(label + ": " + std::move(why)); };
     zip_t* zip = state_->zip;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
-    if (count < 0) return fail("cannot list the entries");
+    if (count < 0) return failWith("cannot list the entries");
 
     // Every entry is checked before anything is written.
     struct Entry {
@@ -160,32 +140,32 @@ ZipExtract ZipArchive::extractAll(const fs::path& destination,
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            return fail("entry " + std::to_string(i) + ": cannot be read (" + zip_strerror(zip) + ")");
+            return failWith("entry " + std::to_string(i) + ": cannot be read (" + zip_strerror(zip) + ")");
         std::string name = st.name;
         if (std::string why = zipEntryPathProblem(name); !why.empty())
-            return fail("entry " + name + ": " + why);
+            return failWith("entry " + name + ": " + why);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            return fail("entry " + name + ": is encrypted");
+            return failWith("entry " + name + ": is encrypted");
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX) {
             const mode_t mode = mode_t(attributes >> 16);
-            if (S_ISLNK(mode)) return fail("entry " + name + ": is a link");
+            if (S_ISLNK(mode)) return failWith("entry " + name + ": is a link");
             if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode))
-                return fail("entry " + name + ": is not a plain file or folder");
+                return failWith("entry " + name + ": is not a plain file or folder");
         }
         const bool folder = name.back() == '/' || name.back() == '\\';
         std::string key = name;
         while (!key.empty() && (key.back() == '/' || key.back() == '\\')) key.pop_back();
-        if (!seen.insert(key).second) return fail("entry " + name + ": is in the archive twice");
+        if (!seen.insert(key).second) return failWith("entry " + name + ": is in the archive twice");
         entries.push_back({zip_uint64_t(i), name, folder, (st.valid & ZIP_STAT_SIZE) ? st.size : 0});
     }
 
     std::error_code ec;
     fs::create_directories(destination, ec);
     if (!fs::is_directory(destination, ec))
-        return fail("cannot create the folder " + destination.string());
+        return failWith("cannot create the folder " + destination.string());
 
     TempFolderGuard temp;
     const std::string base = "." + fs::path(label).filename().string() + ".part";
@@ -193,7 +173,7 @@ ZipExtract ZipArchive::extractAll(const fs::path& destination,
         fs::path candidate = destination / (base + std::to_string(::getpid()) + "-" + std::to_string(attempt));
         if (fs::create_directory(candidate, ec)) temp.path = candidate;
     }
-    if (temp.path.empty()) return fail("cannot create a folder to extract into in " + destination.string());
+    if (temp.path.empty()) return failWith("cannot create a folder to extract into in " + destination.string());
 
     ZipProgress step;
     step.entryCount = entries.size();
@@ -208,17 +188,17 @@ ZipExtract ZipArchive::extractAll(const fs::path& destination,
         topLevel.insert(pathParts(e.name).front());
         if (e.folder) {
             fs::create_directories(target, ec);
-            if (!fs::is_directory(target, ec)) return fail("entry " + e.name + ": cannot create the folder");
+            if (!fs::is_directory(target, ec)) return failWith("entry " + e.name + ": cannot create the folder");
         } else {
             fs::create_directories(target.parent_path(), ec);
             if (!fs::is_directory(target.parent_path(), ec))
-                return fail("entry " + e.name + ": cannot create its folder");
+                return failWith("entry " + e.name + ": cannot create its folder");
             zip_file_t* in = zip_fopen_index(zip, e.index, 0);
-            if (!in) return fail("entry " + e.name + ": " + zip_strerror(zip));
+            if (!in) return failWith("entry " + e.name + ": " + zip_strerror(zip));
             std::FILE* out = std::fopen(target.c_str(), "wbx");
             if (!out) {
                 zip_fclose(in);
-                return fail("entry " + e.name + ": cannot be written");
+                return failWith("entry " + e.name + ": cannot be written");
             }
             zip_uint64_t total = 0;
             std::string why;
@@ -241,7 +221,7 @@ ZipExtract ZipArchive::extractAll(const fs::path& destination,
             if (why.empty() && total != e.size)
                 why = "holds " + std::to_string(total) + " bytes, not the " + std::to_string(e.size) +
                       " it claims";
-            if (!why.empty()) return fail("entry " + e.name + ": " + why);
+            if (!why.empty()) return failWith("entry " + e.name + ": " + why);
         }
         ++step.entriesDone;
         step.entry = e.name;
@@ -250,17 +230,16 @@ ZipExtract ZipArchive::extractAll(const fs::path& destination,
 
     for (const std::string& name : topLevel)
         if (fs::exists(fs::symlink_status(destination / name, ec)))
-            return fail(name + " already exists in " + destination.string());
+            return failWith(name + " already exists in " + destination.string());
     for (const std::string& name : topLevel) {
         fs::rename(temp.path / name, destination / name, ec);
-        if (ec) return fail("cannot move " + name + " into " + destination.string() + ": " + ec.message());
+        if (ec) return failWith("cannot move " + name + " into " + destination.string() + ": " + ec.message());
     }
 
-    result.ok = true;
     step.entry.clear();
     step.allExtracted = true;
     if (progress) progress(step);
-    return result;
+    return ok();
 }
 
 }  // namespace samerti

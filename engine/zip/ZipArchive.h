@@ -4,12 +4,12 @@
 //
 // Contents: opening, extracting, what is refused.
 //
-//     ZipOpen opened = ZipArchive::openFile(assets / "speech/model-ayat.zip");
-//     if (!opened.archive) { Log::error(opened.error); return; }
-//     ZipExtract done = opened.archive->extractAll(dataFolder, [](const ZipProgress& p) {
+//     Result<std::unique_ptr<ZipArchive>> opened = ZipArchive::openFile(assets / "speech/model-ayat.zip");
+//     if (!opened) { Log::error(opened.error()); return; }
+//     Result<void> done = (*opened)->extractAll(dataFolder, [](const ZipProgress& p) {
 //         if (p.allExtracted) use(p.folder);
 //     });
-//     if (!done.ok) Log::error(done.error);
+//     if (!done) Log::error(done.error());
 //
 // Extraction is all or nothing. Every entry is first written into a new hidden folder beside
 // the destination (".NAME.partN"); only when every entry has been read whole (its checksum
@@ -32,14 +32,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace samerti {
 
 class ZipArchive;
-
-struct ZipOpen {
-    std::unique_ptr<ZipArchive> archive;  // null on failure
-    std::string error;                    // "model.zip: not a zip archive", when null
-};
 
 // One step of an extraction, reported after each entry is written and once at the end.
 struct ZipProgress {
@@ -50,17 +47,13 @@ struct ZipProgress {
     std::filesystem::path folder; // the destination folder (in every report)
 };
 
-struct ZipExtract {
-    bool ok = false;
-    std::string error;  // what failed and, for an entry, which: "entry ../evil: leaves the folder"
-};
-
 class ZipArchive {
 public:
-    // Opens the archive in `file`. The name in errors is the file's.
-    [[nodiscard]] static ZipOpen openFile(const std::filesystem::path& file);
+    // Opens the archive in `file`; errors start with the file ("model.zip: Not a zip archive").
+    [[nodiscard]] static Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file);
     // Opens an archive held in memory; the bytes are copied. `name` labels errors.
-    [[nodiscard]] static ZipOpen openBytes(std::span<const std::byte> bytes, std::string name);
+    [[nodiscard]] static Result<std::unique_ptr<ZipArchive>> openBytes(std::span<const std::byte> bytes,
+                                                                       std::string name);
 
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
@@ -70,8 +63,9 @@ public:
     [[nodiscard]] std::vector<std::string> entryNames() const;
 
     // Extracts every entry into `destination` (created if missing), all or nothing (see above).
-    // `progress` may be empty.
-    ZipExtract extractAll(const std::filesystem::path& destination,
+    // `progress` may be empty. A failure names what failed and, for an entry, which:
+    // "model.zip: entry ../evil: leaves the folder".
+    Result<void> extractAll(const std::filesystem::path& destination,
                           const std::function<void(const ZipProgress&)>& progress = {});
 
 private:

@@ -37,7 +37,8 @@ void ads::freeze(bool frozen) {
 // ---- Start and end ---------------------------------------------------------------------------
 
 void ads::onStart() {
-    if (Instance && Instance.get() != this) {
+    // A service of another world (tests run several at once) is no rival.
+    if (Instance && Instance.get() != this && &Instance->world() == &world()) {
         world().destroy(object());
         return;
     }

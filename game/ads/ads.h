@@ -12,7 +12,8 @@
 //   Loading         buatiklanlangsung (whatever is missing), buatreward, buatinterestial,
 //                   buatbanner (one kind if missing; bindable to buttons)
 //
-// Start: a second service arriving with a scene while Instance lives destroys its own object.
+// Start: a second service arriving with a scene while Instance lives destroys its own object
+// (one in another World, as tests make them, takes over instead).
 // The first waits 0.1 s, initialises the advert layer and, once it reports back, loads whatever
 // is missing.
 //

@@ -2,11 +2,58 @@
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
 #include "game/player/PlayerController.h"
 
 namespace samerti {
+
+void HidePlace::onCreate() {
+    SceneObject* tagged = world().findWithTag("Player");
+    PlayerController* found = tagged ? tagged->tryGet<PlayerController>() : nullptr;
+    if (!found)
+        Log::error("HidePlace " + object().name() +
+                   ": no active object tagged Player with a PlayerController; nobody can hide here");
+    player = found;
+}
+
+void HidePlace::Interact() {
+    if (!player || !enterPlace) return;
+    PlayerController& p = *player;
+    p.hidePlace = this;
+    p.Hide(1);
+    const Transform& inside = enterPlace->transform();
+    p.transform().setPositionAndRotation(inside.position(), inside.rotation());
+    const float entryYaw = inside.eulerAngles().y;
+    p.clampByY = true;
+    p.clampYaxis = {entryYaw + clampCameraX.x, entryYaw + clampCameraX.y};
+    p.clampXaxis = clampCameraY;
+    if (hidePlaceAnimation) hidePlaceAnimation->play(hidePlaceHideAnimationName);
+    if (hideSound)
+        if (Audio* audio = world().tryService<Audio>()) audio->playClipAtPoint(hideSound, transform().position());
+}
+
+void HidePlace::ExitHidePlace() {
+    if (!player || !outPlace || !enterPlace) return;
+    PlayerController& p = *player;
+    const Transform& outside = outPlace->transform();
+    p.transform().setPositionAndRotation(outside.position(), outside.rotation());
+    const float entryYaw = enterPlace->transform().eulerAngles().y;
+    p.clampYaxis = {entryYaw, entryYaw};
+    p.clampByY = false;
+    p.clampXaxis = {-90, 90};
+    p.hidePlace = nullptr;
+    p.Hide(0);
+    if (hidePlaceAnimation) hidePlaceAnimation->play(hidePlaceUnhideAnimationName);
+    if (unhideSound)
+        if (Audio* audio = world().tryService<Audio>()) audio->playClipAtPoint(unhideSound, transform().position());
+}
+
+std::string HidePlace::checkConfiguration() const {
+    if (!enterPlace) return requireSet("enterPlace", false);
+    return requireSet("outPlace", bool(outPlace));
+}
 
 void HidePlace::reflect(TypeBuilder<HidePlace>& t) {
     t.field("hidePlaceType", &HidePlace::hidePlaceType)
@@ -22,49 +69,9 @@ void HidePlace::reflect(TypeBuilder<HidePlace>& t) {
         .field("hidePlaceAnimation", &HidePlace::hidePlaceAnimation)
         .field("hidePlaceHideAnimationName", &HidePlace::hidePlaceHideAnimationName)
         .field("hidePlaceUnhideAnimationName", &HidePlace::hidePlaceUnhideAnimationName)
+        .check(&HidePlace::checkConfiguration)
         .method("Interact", &HidePlace::Interact)
-        .method("ExitHidePlace", &HidePlace::ExitHidePlace)
-        .check(&HidePlace::checkConfiguration);
-}
-
-std::string HidePlace::checkConfiguration() const {
-    if (std::string problem = requireSet("enterPlace", bool(enterPlace)); !problem.empty()) return problem;
-    if (std::string problem = requireSet("outPlace", bool(outPlace)); !problem.empty()) return problem;
-    return requireSet("enemyPosition", bool(enemyPosition));
-}
-
-void HidePlace::onCreate() {
-    if (SceneObject* found = world().findWithTag("Player")) player = found->tryGet<PlayerController>();
-}
-
-void HidePlace::Interact() {
-    if (!player) return;
-    player->hidePlace = this;
-    player->Hide(1);
-    const Transform& entry = enterPlace->transform();
-    player->transform().setPositionAndRotation(entry.position(), entry.rotation());
-    const float entryYaw = entry.eulerAngles().y;
-    player->clampByY = true;
-    player->clampYaxis = {entryYaw + clampCameraX.x, entryYaw + clampCameraX.y};
-    player->clampXaxis = clampCameraY;
-    if (hidePlaceAnimation) hidePlaceAnimation->play(hidePlaceHideAnimationName);
-    if (hideSound)
-        if (Audio* audio = world().tryService<Audio>()) audio->playClipAtPoint(hideSound, transform().position());
-}
-
-void HidePlace::ExitHidePlace() {
-    if (!player) return;
-    const Transform& out = outPlace->transform();
-    player->transform().setPositionAndRotation(out.position(), out.rotation());
-    const float entryYaw = enterPlace->transform().eulerAngles().y;
-    player->clampYaxis = {entryYaw, entryYaw};
-    player->clampByY = false;
-    player->clampXaxis = {-90, 90};
-    player->hidePlace = nullptr;
-    player->Hide(0);
-    if (hidePlaceAnimation) hidePlaceAnimation->play(hidePlaceUnhideAnimationName);
-    if (unhideSound)
-        if (Audio* audio = world().tryService<Audio>()) audio->playClipAtPoint(unhideSound, transform().position());
+        .method("ExitHidePlace", &HidePlace::ExitHidePlace);
 }
 
 }  // namespace samerti

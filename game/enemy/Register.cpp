@@ -5,8 +5,6 @@
 
 namespace samerti {
 
-void registerEnemyTypes() {
-    Types::add<HidePlace>("HidePlace");
-}
+void registerEnemyTypes() { Types::add<HidePlace>("HidePlace"); }
 
 }  // namespace samerti

@@ -98,10 +98,9 @@ std::string GameControll::checkConfiguration() const {
 
 void GameControll::onStart() {
     if (SceneObject* service = world().find("ads")) kontrolads = service->tryGet<ads>();
-    if (hideCursor) {
-        Input& input = world().service<Input>();
-        input.setCursorVisible(false);
-        input.setCursorLocked(true);
+    if (Input* input = world().tryService<Input>(); input && hideCursor) {
+        input->setCursorVisible(false);
+        input->setCursorLocked(true);
     }
     world().time().setTimeScale(1);
     player->locked = true;
@@ -134,7 +133,8 @@ void GameControll::hapussajabaner() {
 
 void GameControll::onFrame() {
     // ControllGame
-    if (world().service<VirtualInput>().wentDown("Pause")) PauseGame();
+    const VirtualInput* buttons = world().tryService<VirtualInput>();
+    if (buttons && buttons->wentDown("Pause")) PauseGame();
     followCursor();
 }
 
@@ -145,9 +145,10 @@ void GameControll::followCursor() {
                       volumeSlider->object().activeInHierarchy();
     if (free == cursorFree_) return;
     cursorFree_ = free;
-    Input& input = world().service<Input>();
-    input.setCursorVisible(free);
-    input.setCursorLocked(!free);
+    Input* input = world().tryService<Input>();
+    if (!input) return;
+    input->setCursorVisible(free);
+    input->setCursorLocked(!free);
 }
 
 // ---- Pause, lives, death --------------------------------------------------------------------

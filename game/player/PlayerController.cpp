@@ -282,7 +282,7 @@ void PlayerController::posture() {
     const float t = clamp01(world().time().deltaTime() * lerpSpeed);
     const float targetHeight = crouch ? crouchHeight : normalHeight;
     mover->setHeight(mover->height() + (targetHeight - mover->height()) * t);
-    mover->setCentre({0, -(normalHeight - mover->height()) / 2, 0});
+    mover->center = {0, -(normalHeight - mover->height()) / 2, 0};
     if (cameraTransform) {
         Vec3 camera = cameraTransform->localPosition();
         const float targetOffset = crouch ? cameraCrouchOffset : cameraNormalOffset;
@@ -332,7 +332,7 @@ void PlayerController::setStanding() {
 void PlayerController::setBodyHeight(float height, float cameraOffset) {
     if (CharacterMover* mover = characterController.get()) {
         mover->setHeight(height);
-        mover->setCentre({0, -(normalHeight - height) / 2, 0});
+        mover->center = {0, -(normalHeight - height) / 2, 0};
     }
     if (cameraTransform) cameraTransform->setLocalPosition({0, cameraOffset, 0});
 }
@@ -346,7 +346,7 @@ float PlayerController::CheckDistance() const {
     const CharacterMover* mover = characterController.get();
     const Physics* physics = world().tryService<Physics>();
     if (!mover || !physics) return kHeadroomWhenClear;
-    const Vec3 bottom = transform().position() + mover->centre() - Vec3{0, mover->height() / 2, 0};
+    const Vec3 bottom = transform().position() + mover->center - Vec3{0, mover->height() / 2, 0};
     const auto hit = physics->sphereCast(bottom, mover->radius(), transform().up(),
                                          kHeadroomCastLength, obstacleLayers, QueryTriggers::Ignore);
     return hit ? hit->distance : kHeadroomWhenClear;

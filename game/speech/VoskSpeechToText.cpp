@@ -143,7 +143,7 @@ Routine VoskSpeechToText::StartUp(bool startMicrophone) {
                 app && app->assetFolder().string().find("://") != std::string::npos
                     ? app->assetFolder().string() + "/" + ModelPath
                     : ((app ? app->assetFolder() : fs::path()) / ModelPath).string();
-            std::optional<ZipOpen> opened;
+            std::optional<Result<std::unique_ptr<ZipArchive>>> opened;
             if (source.find("://") != std::string::npos) {
                 WebRequest request = WebRequest::get(source);
                 while (!request.isDone()) co_await nextFrame();
@@ -155,19 +155,19 @@ Routine VoskSpeechToText::StartUp(bool startMicrophone) {
             } else {
                 opened = ZipArchive::openFile(source);
             }
-            if (!opened->archive) {
-                fail("the model archive cannot be read: " + opened->error);
+            if (!*opened) {
+                fail("the model archive cannot be read: " + opened->error());
                 co_return;
             }
             status("Reading Zip file");
-            const ZipExtract extracted =
-                opened->archive->extractAll(data, [this](const ZipProgress& progress) {
+            const Result<void> extracted =
+                (**opened)->extractAll(data, [this](const ZipProgress& progress) {
                     if (!progress.allExtracted) return;
                     _decompressedModelPath = progress.folder.string();
                     _isDecompressing = true;
                 });
-            if (!extracted.ok) {
-                fail("the model archive cannot be unpacked: " + extracted.error);
+            if (!extracted) {
+                fail("the model archive cannot be unpacked: " + extracted.error());
                 co_return;
             }
             while (!_isDecompressing) co_await nextFrame();

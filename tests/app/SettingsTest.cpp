@@ -206,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "out of range"},
         DamagedCase{"FloatOutOfRange", R"({"Volume": {"kind": "float", "value": 1e39}})",
                     "out of range"},
+        DamagedCase{"NumberBeyondADouble", R"({"x": {"kind": "float", "value": 1e999}})",
+                    "not JSON: number overflow parsing '1e999'"},
         DamagedCase{"NumberForString", R"({"room": {"kind": "string", "value": 5}})",
                     "kind string"},
         DamagedCase{"OneBadAmongGood",

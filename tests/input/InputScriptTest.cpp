@@ -66,6 +66,17 @@ TEST(InputScriptParse, AnEmptyScriptIsValid) {
     EXPECT_TRUE(result.script->actions().empty());
 }
 
+TEST(InputScriptParse, ALeadingByteOrderMarkIsSkippedOnlyAtTheStart) {
+    const auto result = InputScript::parse("\xEF\xBB\xBF" "0 tap Interact\r\n1 tap Pause\n", "bom.txt");
+    ASSERT_TRUE(result) << result.error;
+    ASSERT_EQ(result.script->actions().size(), 2u);
+    EXPECT_EQ(std::get<InputScript::TapButton>(result.script->actions()[0].action).name, "Interact");
+    // Anywhere else it is a stray character, named with its line.
+    const auto later = InputScript::parse("0 tap Interact\n\xEF\xBB\xBF" "1 tap Pause\n", "bom.txt");
+    EXPECT_FALSE(later);
+    EXPECT_EQ(later.error.rfind("bom.txt:2: ", 0), 0u) << later.error;
+}
+
 struct ErrorCase {
     const char* name;
     const char* text;

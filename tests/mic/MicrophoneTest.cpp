@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/mic/Microphone.h"
@@ -213,6 +214,33 @@ TEST(Resample, KeepsAConstantConstantToTheEdges) {
     const auto out = resample(std::vector<float>(1000, 0.25f), 44100, 16000);
     ASSERT_EQ(out.size(), 362u);
     for (float f : out) ASSERT_NEAR(f, 0.25f, 1e-6);
+}
+
+TEST_F(FileMicrophone, NotANumberIsSilenceAndLoudSamplesStopAtFullScale) {
+    const float inf = std::numeric_limits<float>::infinity();
+    Microphone& mic = withFile({std::nanf(""), inf, -inf, 2.0f, -3.0f, 0.5f}, 16000);
+    ASSERT_GT(mic.start("", true, 1, 16000), 0u);
+    frames(1);
+    std::vector<float> got(6);
+    ASSERT_TRUE(mic.getData("", got, 0));
+    EXPECT_EQ(got, (std::vector<float>{0, 1, -1, 1, -1, 0.5f}));
+}
+
+TEST(NoMicrophone, AFileAtARateNoRecordingCanComeFromIsRefused) {
+    TempFolder folder;
+    for (int rate : {1, 7999, 1000000}) {
+        SCOPED_TRACE(rate);
+        const auto file = folder.write("pelan.wav", silentWav(16, rate));
+        LogCapture log;
+        World world;
+        Microphone& mic = world.addService<Microphone>("file", file);
+        EXPECT_EQ(mic.backend(), "none");
+        EXPECT_TRUE(log.contains("its sample rate is " + std::to_string(rate) +
+                                     " Hz (8000 to 192000 Hz); there is no microphone",
+                                 LogLevel::Error));
+        EXPECT_EQ(mic.start("", true, 1, 16000), 0u);
+    }
+    EXPECT_TRUE(resample(std::vector<float>(100, 0.5f), 1, 16000).empty());
 }
 
 TEST(NoMicrophone, StartFailsWithOneLogLine) {

@@ -146,6 +146,37 @@ TEST(NavMeshBuild, NothingWalkableAndMalformedInput) {
     EXPECT_NE(build.error.find("too large for one surface"), std::string::npos) << build.error;
 }
 
+TEST(NavMeshBuild, SizesBeyondWhatAGridHoldsAreRefusedBeforeAnythingIsAllocated) {
+    Geometry floor;
+    floor.floor(0, 0, 10, 10);
+    // Finite but far beyond a float grid: a box collider scaled by 3e38 gives such corners.
+    Geometry endless;
+    endless.floor(-1.5e38f, 0, 1.5e38f, 10);
+    Geometry tower;
+    tower.floor(0, 0, 10, 10);
+    tower.floor(0, 0, 10, 10, 3e37f);
+    struct Case {
+        const char* what;
+        const Geometry& geometry;
+        NavBuildSettings settings;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tiny cells", floor, {.cellSize = 1e-30f}, "cellSize must be in [0.01, 10]"},
+        {"huge cells", floor, {.cellSize = 3e38f}, "cellSize must be in [0.01, 10]"},
+        {"tiny layers", floor, {.cellHeight = 1e-30f}, "cellHeight must be in [0.01, 10]"},
+        {"giant agent", floor, {.agentRadius = 1e30f}, "agentRadius must be > 0 and at most 100"},
+        {"endless floor", endless, {}, "more than a million km"},
+        {"tall level", tower, {}, "too tall for one surface"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NavMeshBuild build = NavMesh::build(c.geometry.vertices, c.geometry.indices, c.settings);
+        EXPECT_EQ(build.status, NavBuildStatus::Failed);
+        EXPECT_NE(build.error.find(c.message), std::string::npos) << build.error;
+    }
+}
+
 TEST_F(NavMeshTest, BytesRoundTripToTheSameSurface) {
     const std::vector<std::uint8_t> bytes = mesh.toBytes();
     std::string error;

@@ -30,7 +30,7 @@ class NavigationTest : public ::testing::Test {
 protected:
     NavigationTest() {
         registerNavTypes();
-        nav.setGeometrySource([this](std::vector<Vec3>& v, std::vector<int>& i) {
+        nav.setGeometrySource([this](std::vector<Vec3>& v, std::vector<int>& i, LayerMask) {
             v = geometry.vertices;
             i = geometry.indices;
         });
@@ -264,7 +264,7 @@ TEST_F(NavigationCache, SecondLoadReadsTheSameSurfaceFromTheCache) {
 
     World other;
     Navigation& again = other.addService<Navigation>(cache.root() / "navcache");
-    again.setGeometrySource([this](std::vector<Vec3>& v, std::vector<int>& i) {
+    again.setGeometrySource([this](std::vector<Vec3>& v, std::vector<int>& i, LayerMask) {
         v = geometry.vertices;
         i = geometry.indices;
     });
@@ -309,7 +309,7 @@ class NavigationScenes : public ::testing::Test {
 protected:
     NavigationScenes() {
         registerNavTypes();
-        nav.setGeometrySource([](std::vector<Vec3>& v, std::vector<int>& i) {
+        nav.setGeometrySource([](std::vector<Vec3>& v, std::vector<int>& i, LayerMask) {
             Geometry g = test::floorWithWall();
             v = g.vertices;
             i = g.indices;
@@ -349,10 +349,11 @@ TEST_F(NavigationScenes, SceneLoadBuildsTheSurfaceWithTheSceneSettings) {
 
 TEST_F(NavigationScenes, MalformedSectionFailsTheSceneWithTheKey) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"agentRadius": "wide"})", "agentRadius: expected a number"},
-        {R"({"agentRaduis": 0.4})", "unknown key 'agentRaduis'"},
+        {R"({"agentRadius": "wide"})", "field agentRadius: expected float, got string"},
+        {R"({"agentRaduis": 0.4})", "unknown field 'agentRaduis'"},
         {R"({"agentMaxSlope": 95})", "agentMaxSlope must be in [0, 90)"},
-        {R"([0.4])", "expected an object"},
+        {R"([0.4])", "expected {agentRadius, agentHeight"},
+        {R"({"excludeLayers": ["Pintu"]})", "field excludeLayers: unknown layer 'Pintu'"},
     };
     for (const auto& [section, message] : cases) {
         SCOPED_TRACE(section);

@@ -125,7 +125,7 @@ TEST_F(CastTest, HeadroomSphereCastIgnoresWhatItStartsInAndFindsTheCeiling) {
     box("ceiling", {0, 2.5f, 0}, {4, 1, 4}, 8);  // underside at 2
     CharacterMover& m = mover({0, 0, 0});
     step();
-    const Vec3 bottom = m.transform().position() + m.centre() - Vec3{0, m.height() / 2, 0};
+    const Vec3 bottom = m.transform().position() + m.center - Vec3{0, m.height() / 2, 0};
     auto hit = physics.sphereCast(bottom, m.radius(), {0, 1, 0}, 10, LayerMask::all());
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->name(), "ceiling");

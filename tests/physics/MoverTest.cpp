@@ -19,7 +19,7 @@ protected:
         }
     }
     Vec3 feet(const CharacterMover& m) const {
-        return m.transform().position() + m.centre() - Vec3{0, m.height() / 2, 0};
+        return m.transform().position() + m.center - Vec3{0, m.height() / 2, 0};
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(MoverTest, CrouchShrinksTheCapsuleAndStandingGrowsItBack) {
     const float normal = 2.0f, crouched = 1.0f;
     // The player keeps the bottom in place: centre = (0, -(normal - height) / 2, 0).
     m.setHeight(crouched);
-    m.setCentre({0, -(normal - crouched) / 2, 0});
+    m.center = {0, -(normal - crouched) / 2, 0};
     walk(m, {}, 0, 2);
     EXPECT_NEAR(feet(m).y, 0.0f, 0.02f);
     EXPECT_TRUE(m.isGrounded());
@@ -173,7 +173,7 @@ TEST_F(MoverTest, CrouchShrinksTheCapsuleAndStandingGrowsItBack) {
     walk(m, {0, 0, 1}, 3, 80);
     EXPECT_GT(m.transform().position().z, 4.0f);
     m.setHeight(normal);
-    m.setCentre({});
+    m.center = {};
     walk(m, {}, 0, 2);
     EXPECT_NEAR(m.bounds().max.y, 2.0f, 0.03f);
     EXPECT_TRUE(physics.rayCast({0, 1.5f, m.transform().position().z - 3}, {0, 0, 1}, 6));
@@ -184,10 +184,10 @@ TEST_F(MoverTest, GrowingUnderALowCeilingKeepsItOnTheFloorAndItStillWalks) {
     box("ceiling", {0, 1.7f, 0}, {10, 1, 10});  // underside at 1.2
     CharacterMover& m = mover({0, 0, 0});
     m.setHeight(1.0f);
-    m.setCentre({0, -0.5f, 0});
+    m.center = {0, -0.5f, 0};
     walk(m, {}, 0, 3);
     m.setHeight(2.0f);
-    m.setCentre({});
+    m.center = {};
     walk(m, {1, 0, 0}, 2, 20);
     EXPECT_NEAR(feet(m).y, 0.0f, 0.05f);
     EXPECT_GT(m.transform().position().x, 0.5f);

@@ -165,12 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"objects": [{"name": "Eye", "components": [{"type": "Aim", "interactLayers": 1.5}]}]})",
                      "expected a layer mask"},
         BadSceneCase{"BadGravity", R"({"physics": {"gravity": [0, -9.81]}, "objects": []})",
-                     "section physics: gravity: expected [x, y, z]"},
+                     "section physics: field gravity: expected [x, y, z]"},
         BadSceneCase{"UnknownLayerPair",
                      R"({"physics": {"ignoreLayerCollisions": [["Player", "Hantu"]]}, "objects": []})",
-                     "ignoreLayerCollisions: unknown layer 'Hantu'"},
+                     "field ignoreLayerCollisions[0][1]: unknown layer 'Hantu'"},
+        BadSceneCase{"LayerPairOfThree",
+                     R"({"physics": {"ignoreLayerCollisions": [["Player", "Default", 3]]}, "objects": []})",
+                     "section physics: field ignoreLayerCollisions[0]: expected a pair"},
+        BadSceneCase{"LayerNumberOutOfRange",
+                     R"({"physics": {"ignoreLayerCollisions": [["Player", 4294967296]]}, "objects": []})",
+                     "field ignoreLayerCollisions[0][1]: expected int from 0 to 31, got 4294967296"},
         BadSceneCase{"UnknownSetting", R"({"physics": {"gravitasi": 1}, "objects": []})",
-                     "unknown setting 'gravitasi'"}),
+                     "unknown field 'gravitasi' (known: gravity, ignoreLayerCollisions)"}),
     [](const ::testing::TestParamInfo<BadSceneCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/FieldCodec.h"
 #include "tests/support/TempFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -100,24 +101,28 @@ f 1 4 5
 
 TEST(RenderSection, ChecksEveryKey) {
     using nlohmann::json;
-    EXPECT_EQ(
-        checkRenderSection(json::parse(
-            R"({"ambient": "#101010", "fog": true, "fogColor": [0, 0, 0], "fogStart": 2, "fogEnd": 20})")),
-        "");
+    auto problem = [](const char* text) {
+        Result<RenderSettings> read = readPlainRecord<RenderSettings>(json::parse(text));
+        return read ? std::string() : read.error();
+    };
+    EXPECT_EQ(problem(R"({"ambient": "#101010", "fog": true, "fogColor": [0, 0, 0], "fogStart": 2, "fogEnd": 20})"),
+              "");
     const std::pair<const char*, const char*> bad[] = {
-        {R"([1])", "expected an object"},
-        {R"({"ambient": "gelap"})", "ambient: expected a colour"},
-        {R"({"fog": 1})", "fog: expected true or false"},
+        {R"([1])", "expected {ambient, fog, fogColor, fogStart, fogEnd}, got list"},
+        {R"({"ambient": "gelap"})", "field ambient: expected a colour"},
+        {R"({"fog": 1})", "field fog: expected bool"},
         {R"({"fogStart": -1})", "fogStart: expected a number >= 0"},
         {R"({"fogStart": 60})", "fogEnd: expected a number above fogStart"},
-        {R"({"kabut": true})", "unknown key 'kabut'"},
+        {R"({"fogEnd": 1e39})", "field fogEnd: expected a finite float"},
+        {R"({"kabut": true})", "unknown field 'kabut'"},
     };
     for (const auto& [text, part] : bad)
-        EXPECT_NE(checkRenderSection(json::parse(text)).find(part), std::string::npos) << text;
-    const RenderSettings s = readRenderSettings(nullptr);
-    EXPECT_FALSE(s.fog);
-    EXPECT_EQ(readRenderSettings(&static_cast<const json&>(json::parse(R"({"fog": true})"))).fog,
-              true);
+        EXPECT_NE(problem(text).find(part), std::string::npos) << text << ": " << problem(text);
+    // Keys left out keep the defaults.
+    const Result<RenderSettings> s = readPlainRecord<RenderSettings>(json::parse(R"({"fog": true})"));
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->fog);
+    EXPECT_EQ(s->fogEnd, RenderSettings{}.fogEnd);
 }
 
 TEST(PngFiles, WrittenPicturesReadBackTheSame) {

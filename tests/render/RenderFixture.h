@@ -36,6 +36,26 @@ inline bool near(std::array<std::uint8_t, 4> pixel, Color c, int tolerance = 40)
     return true;
 }
 
+// Opens a small window for picture tests. Without a display the test is skipped (CI runs these
+// under xvfb-run); with one, a window that does not open fails it, so a broken OpenGL stack under
+// the virtual display cannot pass every picture test by skipping them. Gives nullptr when the
+// test is skipped or has failed; return then (from SetUp, the test body then does not run).
+inline std::unique_ptr<Window> openTestWindow(int width, int height) {
+    // The skip and the failure are recorded from lambdas: gtest's macros return from where
+    // they stand, and this function returns a window.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        [] { GTEST_SKIP() << "no display (the CI runs these under xvfb-run)"; }();
+        return nullptr;
+    }
+    Result<std::unique_ptr<Window>> window =
+        Window::open({.title = "render test", .width = width, .height = height, .vsync = false});
+    if (!window) {
+        [&] { FAIL() << "a display is set but the window does not open: " << window.error(); }();
+        return nullptr;
+    }
+    return std::move(*window);
+}
+
 class RenderTest : public ::testing::Test {
 public:
     static constexpr int kWidth = 160;
@@ -43,12 +63,8 @@ public:
 
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            GTEST_SKIP() << "no display (the CI runs these under xvfb-run)";
-        std::string error;
-        window = Window::open(
-            {.title = "render test", .width = kWidth, .height = kHeight, .vsync = false}, error);
-        if (!window) GTEST_SKIP() << error;
+        window = openTestWindow(kWidth, kHeight);
+        if (!window) return;  // skipped, or failed where a display is set
         registerUiTypes();
         registerRenderTypes();
         std::filesystem::create_directories(assetDir / "scenes");
@@ -56,7 +72,9 @@ protected:
         input = &world->addService<Input>();
         world->addService<VirtualInput>();
         ui = &world->addService<Ui>();
-        renderer = &world->addService<Renderer>(*window);
+        Result<Renderer*> made = Renderer::addTo(*world, *window);
+        ASSERT_TRUE(made) << made.error();
+        renderer = *made;
     }
 
     void TearDown() override {

@@ -12,7 +12,7 @@ class WorldPictures : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         // Flat light everywhere, so colours come out as given.
         renderer->setSettings({.ambient = Color::white()});
     }
@@ -207,6 +207,31 @@ TEST_F(SceneRender, ScreenshotWritesThePngOfTheFrameJustDrawn) {
     EXPECT_TRUE(near(read->pixel(kCx, kCy), Color::red()));
     EXPECT_TRUE(near(read->pixel(1, 1), Color::black()));
     EXPECT_FALSE(renderer->screenshot(assetDir / "no-such-folder" / "x.png"));
+}
+
+// A driver that refuses a shader ends in a message naming it, never in a crash, and leaves no
+// renderer behind for the frame loop to call.
+TEST(RendererBuild, AShaderTheDriverRefusesIsAFailureNamingIt) {
+    std::unique_ptr<Window> window = openTestWindow(RenderTest::kWidth, RenderTest::kHeight);
+    if (!window) return;
+    const char* broken = "#version 330 core\nvoid main() { this is not a shader; }\n";
+    RendererShaders mesh = RendererShaders::standard();
+    mesh.meshFragment = broken;
+    RendererShaders ui = RendererShaders::standard();
+    ui.uiVertex = broken;
+    const struct {
+        RendererShaders shaders;
+        const char* message;
+    } cases[] = {{mesh, "renderer: mesh shader: "}, {ui, "renderer: UI shader: "}};
+    for (const auto& c : cases) {
+        World world;
+        const Result<Renderer*> made = Renderer::addTo(world, *window, c.shaders);
+        ASSERT_FALSE(made) << c.message;
+        EXPECT_EQ(made.error().rfind(c.message, 0), 0u) << made.error();
+        EXPECT_EQ(world.tryService<Renderer>(), nullptr);
+    }
+    World world;
+    EXPECT_TRUE(Renderer::addTo(world, *window));
 }
 
 }  // namespace

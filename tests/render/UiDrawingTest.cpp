@@ -8,7 +8,7 @@ class UiDrawing : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         renderer->setSettings({.ambient = Color::white()});
         camera({0, 0, 0}, Color::black());
         root = &canvas();

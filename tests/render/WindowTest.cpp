@@ -79,11 +79,10 @@ TEST(WindowOpen, WithoutADisplayItSuggestsHeadless) {
     const std::string saved = display ? display : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    std::string error;
-    std::unique_ptr<Window> window = Window::open({}, error);
+    Result<std::unique_ptr<Window>> window = Window::open({});
     if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
-    EXPECT_EQ(window, nullptr);
-    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    ASSERT_FALSE(window);
+    EXPECT_NE(window.error().find("--headless"), std::string::npos) << window.error();
 }
 
 }  // namespace

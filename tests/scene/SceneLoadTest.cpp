@@ -66,6 +66,20 @@ TEST_F(SceneLoads, BackgroundLoadReportsProgressThenActivates) {
     EXPECT_FLOAT_EQ(progress[3], 0.9f);
 }
 
+TEST(SceneLoadTeardown, AWorldGoesWhileASceneIsBeingBuiltInTheBackground) {
+    TempFolder assets;
+    std::string big = R"({"objects": [{"name": "o0", "children": [{"name": "c0"}]})";
+    for (int i = 1; i < 600; ++i) big += R"(,{"name": "o)" + std::to_string(i) + R"("})";
+    assets.write("scenes/big.json", big + "]}");
+    auto world = std::make_unique<World>(WorldConfig{.assetFolder = assets.root()});
+    world->create("Current");
+    std::shared_ptr<SceneLoad> op = world->scenes().loadAsync("big");
+    world->runFrame(0.02f);
+    ASSERT_FALSE(op->isDone());
+    ASSERT_GT(op->progress(), 0);
+    world.reset();
+}
+
 TEST_F(SceneLoads, ActivationWaitsUntilAllowed) {
     std::shared_ptr<SceneLoad> op = world.scenes().loadAsync("small");
     op->allowActivation = false;

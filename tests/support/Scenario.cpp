@@ -42,6 +42,7 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
     host.frameDt = options_.frameDt;
     host.micFile = options_.mic.empty() ? "" : sourcePath(options_.mic).string();
     host.dataDir = dataFolder_.string();
+    if (!options_.assetFolder.empty()) host.assetDir = sourcePath(options_.assetFolder).string();
     host.controls = options_.controls;
     host.screenWidth = options_.screenWidth;
     host.screenHeight = options_.screenHeight;
@@ -54,7 +55,7 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
     registerGameTypes();
     auto scripted = std::make_unique<ScriptedAdBackend>();
     ads_ = scripted.get();
-    addHostServices(*world_, host, app, nullptr, std::move(scripted));
+    (void)addHostServices(*world_, host, app, nullptr, std::move(scripted));  // headless: cannot fail
 
     if (!options_.inputFile.empty()) {
         InputScriptResult loaded = InputScript::load(sourcePath(options_.inputFile));

@@ -55,10 +55,13 @@ class TempFolder;
 class Scenario;
 
 struct ScenarioOptions {
-    // A scene name from the build's assets ("demo"), or the path of a scene file ("…/x.json"),
+    // A scene name from the build's assets ("MainMenu"), or the path of a scene file ("…/x.json"),
     // absolute or relative to the source tree ("tests/scenes/spine.json"). A file's folder is
     // searched for the scenes it switches to when the assets do not have them.
     std::string scene;
+    // Another asset folder instead of the build's (relative to the source tree): the demo room
+    // lives in tests/fixtures/demo-assets.
+    std::filesystem::path assetFolder;
     std::string input;           // an input script (engine/input/InputScript.md), times from 0
     std::string inputFile;       // ... or the path of one (relative to the source tree)
     std::string mic;             // a WAV file the microphone hears, paced by the clock

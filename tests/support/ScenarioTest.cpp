@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/mic/Microphone.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
 
+// The demo room, a scene of its own asset folder.
+const char* const kDemoAssets = "tests/fixtures/demo-assets";
+
 TEST(Scenario, StepsASceneOfTheAssetsInFixedFrames) {
-    Scenario s({.scene = "demo", .frameDt = 0.02f});
+    Scenario s({.scene = "demo", .assetFolder = kDemoAssets, .frameDt = 0.02f});
     EXPECT_TRUE(s.logged("scene demo loaded"));
     s.seconds(2);
     EXPECT_EQ(s.world().time().frameCount(), 100);
@@ -47,13 +52,45 @@ TEST(Scenario, ScriptedFingersAndClicksReachTheButtonsOfASceneFile) {
 TEST(Scenario, SettingsLiveInATemporaryDataFolderSetBeforeTheSceneLoads) {
     std::filesystem::path folder;
     {
-        Scenario s({.scene = "demo",
+        Scenario s({.scene = "demo", .assetFolder = kDemoAssets,
                     .beforeLoad = [](Scenario& s) { s.settings().setFloat("Volume", 0.25f); }});
         folder = s.dataFolder();
         EXPECT_FLOAT_EQ(s.settings().getFloat("Volume", 1), 0.25f);
         EXPECT_TRUE(std::filesystem::exists(folder / "settings.json"));
     }
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A silent 16-bit mono WAV of `samples` samples at 16000 per second.
+std::string silentWav(std::uint32_t samples) {
+    std::string wav;
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xff); };
+    auto u16 = [&](std::uint16_t v) { wav += char(v & 0xff); wav += char(v >> 8); };
+    wav += "RIFF";
+    u32(36 + samples * 2);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);
+    u32(16000);
+    u32(32000);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(samples * 2);
+    wav.append(samples * 2, '\0');
+    return wav;
+}
+
+TEST(Scenario, TheMicrophoneHearsTheGivenFile) {
+    TempFolder dir;
+    const auto file = dir.write("suara.wav", silentWav(16000));
+    Scenario s({.scene = "tests/scenes/tombol.json", .mic = file.string()});
+    Microphone& mic = s.world().service<Microphone>();
+    EXPECT_EQ(mic.backend(), "file");
+    EXPECT_EQ(mic.devices(), std::vector<std::string>{"file suara.wav"});
+    Scenario quiet({.scene = "tests/scenes/tombol.json"});
+    EXPECT_EQ(quiet.world().service<Microphone>().backend(), "none");
 }
 
 TEST(Scenario, WhatCannotStartSaysWhy) {
@@ -66,7 +103,9 @@ TEST(Scenario, WhatCannotStartSaysWhy) {
         return "";
     };
     EXPECT_NE(message({.scene = "tests/scenes/tidakada.json"}).find("no such scene"), std::string::npos);
-    EXPECT_NE(message({.scene = "demo", .input = "0 tap Pause\n1 key down Spce\n"}).find(":2: unknown key"),
+    EXPECT_NE(message({.scene = "demo", .assetFolder = kDemoAssets,
+                       .input = "0 tap Pause\n1 key down Spce\n"})
+                  .find(":2: unknown key"),
               std::string::npos);
 }
 

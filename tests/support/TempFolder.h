@@ -16,8 +16,8 @@ namespace samerti::test {
 
 class TempFolder {
 public:
-    // Named after the running test and the process, so parallel runs never share a folder; a
-    // leftover from a killed run of the same test is cleared first.
+    // Named after the running test, the process and how many were made before, so parallel runs
+    // and several folders of one test never share one; a leftover is cleared first.
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // Appended piece by piece: GCC 12 warns falsely about chains of string additions.
@@ -30,6 +30,11 @@ public:
         }
         name += '-';
         name += std::to_string(getpid());
+        // Several folders in one test (a scenario's data folder beside the test's own files)
+        // are told apart by the order they were made in.
+        static int made = 0;
+        name += '-';
+        name += std::to_string(++made);
         for (char& c : name)
             if (c == '/') c = '_';  // parameterised tests have slashes in their names
         root_ = std::filesystem::temp_directory_path() / name;

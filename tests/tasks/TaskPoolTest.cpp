@@ -47,7 +47,7 @@ TEST(TaskPool, SettleCutsPendingDelaysShortOnceAndWaitsForTheWork) {
         ++polls;
         pool.runAfter(1h, poll);
     };
-    pool.run(poll);
+    pool.runAfter(1h, poll);
     pool.run([&] {
         std::this_thread::sleep_for(50ms);
         ++work;
@@ -60,7 +60,7 @@ TEST(TaskPool, SettleCutsPendingDelaysShortOnceAndWaitsForTheWork) {
     EXPECT_EQ(polls.load(), 2);
     pool.settle();
     EXPECT_EQ(polls.load(), 3);
-    EXPECT_EQ(pool.tasksRun(), 4u);
+    EXPECT_EQ(pool.tasksRun(), 4u);  // the work and three polls
 }
 
 TEST(TaskPool, WorkerLinesAreHeldUntilTheFrameEndsInTheOrderLogged) {

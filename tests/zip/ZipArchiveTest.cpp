@@ -37,12 +37,12 @@ TEST(ZipArchive, ExtractsEveryEntryFromAFileOrFromMemoryReportingEachStepThenThe
     for (const bool fromMemory : {false, true}) {
         SCOPED_TRACE(fromMemory ? "memory" : "file");
         const fs::path into = dir / (fromMemory ? "memory" : "file");
-        ZipOpen opened = fromMemory ? ZipArchive::openBytes(bytes, "model-ayat.zip") : ZipArchive::openFile(file);
-        ASSERT_TRUE(opened.archive) << opened.error;
-        EXPECT_EQ(opened.archive->entryNames().size(), 3u);
+        auto opened = fromMemory ? ZipArchive::openBytes(bytes, "model-ayat.zip") : ZipArchive::openFile(file);
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_EQ((*opened)->entryNames().size(), 3u);
         std::vector<ZipProgress> steps;
-        const ZipExtract done = opened.archive->extractAll(into, [&](const ZipProgress& p) { steps.push_back(p); });
-        ASSERT_TRUE(done.ok) << done.error;
+        const Result<void> done = (*opened)->extractAll(into, [&](const ZipProgress& p) { steps.push_back(p); });
+        ASSERT_TRUE(done) << done.error();
         EXPECT_EQ(readFile(into / "model-ayat/model.conf"), "acoustic-model en-us\n");
         EXPECT_EQ(readFile(into / "model-ayat/en-us/mdef"), std::string(5000, 'm'));
         // Only the archive's own top-level folder is there: the hidden work folder is gone.
@@ -95,12 +95,14 @@ TEST(ZipArchive, RefusesHostileArchivesWritingNothingOutsideAndLeavingNoHalfFold
         const TempFolder dir;
         const fs::path into = dir / "data";
         dir.write("data/settings.json", "{}");
-        ZipOpen opened = ZipArchive::openBytes(c.archive(), "model.zip");
-        std::string error = opened.error;
-        if (opened.archive) {
-            const ZipExtract done = opened.archive->extractAll(into);
-            EXPECT_FALSE(done.ok);
-            error = done.error;
+        auto opened = ZipArchive::openBytes(c.archive(), "model.zip");
+        std::string error;
+        if (opened) {
+            const Result<void> done = (*opened)->extractAll(into);
+            EXPECT_FALSE(done);
+            if (!done) error = done.error();
+        } else {
+            error = opened.error();
         }
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(listTree(dir.root()), (std::vector<std::string>{"data", "data/settings.json"}));
@@ -111,11 +113,11 @@ TEST(ZipArchive, RefusesHostileArchivesWritingNothingOutsideAndLeavingNoHalfFold
 TEST(ZipArchive, AFolderAlreadyThereIsLeftAloneAndTheExtractionFails) {
     const TempFolder dir;
     dir.write("data/model-ayat/mine.txt", "keep");
-    ZipOpen opened = ZipArchive::openBytes(makeZip(kModel), "model-ayat.zip");
-    ASSERT_TRUE(opened.archive);
-    const ZipExtract done = opened.archive->extractAll(dir / "data");
-    EXPECT_FALSE(done.ok);
-    EXPECT_NE(done.error.find("model-ayat already exists"), std::string::npos) << done.error;
+    auto opened = ZipArchive::openBytes(makeZip(kModel), "model-ayat.zip");
+    ASSERT_TRUE(opened);
+    const Result<void> done = (*opened)->extractAll(dir / "data");
+    ASSERT_FALSE(done);
+    EXPECT_NE(done.error().find("model-ayat already exists"), std::string::npos) << done.error();
     EXPECT_EQ(listTree(dir / "data"), (std::vector<std::string>{"model-ayat", "model-ayat/mine.txt"}));
 }
 

@@ -74,9 +74,9 @@ TEST(ZipFuzz, MutatedArchivesNeverEscapeAndNeverLeaveHalfAnExtraction) {
             const fs::path into = dir / "data";
             fs::remove_all(into);
             dir.write("data/settings.json", "{}");
-            ZipOpen opened = ZipArchive::openBytes(bytes, "fuzz.zip");
+            auto opened = ZipArchive::openBytes(bytes, "fuzz.zip");
             bool ok = false;
-            if (opened.archive) ok = opened.archive->extractAll(into).ok;
+            if (opened) ok = bool((*opened)->extractAll(into));
             extracted += ok;
             // Nothing beside the destination; and on failure nothing in it but what was there.
             const auto tree = listTree(dir.root());

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>  // getpid
+
 #include "engine/core/Log.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/runtime/Host.h"
@@ -62,24 +64,51 @@ int main(int argc, char** argv) {
     headless.headless = true;
     auto makeWorld = [&] {
         auto world = std::make_unique<World>(WorldConfig{.assetFolder = assets});
-        addEngineServices(*world, headless, nullptr);
+        (void)addEngineServices(*world, headless, nullptr);  // headless: cannot fail
         return world;
     };
 
+    std::error_code ec;
+    const fs::path dataFolder = fs::temp_directory_path(ec) / ("scenecheck-" + std::to_string(getpid()));
+    struct RemoveAfter {
+        fs::path folder;
+        ~RemoveAfter() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } removeAfter{dataFolder};
+
+    // Each scene is checked at its own path (sub-folders too), then loaded for real once sound:
+    // the navigation surface is built only by a load, and what it refuses (a level too large
+    // for one surface) is a content mistake as well.
+    auto checkScene = [&](const fs::path& file, const fs::path& root) {
+        const std::string label = fs::relative(file, root).generic_string();
+        Result<void> sound = makeWorld()->scenes().checkFile(file, label);
+        if (!sound) return report(sound);
+        // Loaded as a headless run loads it, with every service of one (settings in a data
+        // folder of the checker's own, thrown away after).
+        HostOptions run = headless;
+        run.assetDir = assets.string();
+        run.dataDir = dataFolder.string();
+        World world({.assetFolder = assets});
+        LogCapture capture;
+        if (Result<HostServices> services = addHostServices(world, run, makeHostApp(run), nullptr);
+            !services)
+            return report(services.failure());
+        world.scenes().loadFileNow(file, label);
+        for (const LogCapture::Line& line : capture.lines())
+            if (line.level == LogLevel::Error && line.text.starts_with("navigation:"))
+                return report(fail("scene " + label + ": " + line.text));
+        report(ok());
+    };
     if (!sceneDir.empty()) {
         if (!fs::is_directory(sceneDir)) {
             std::fprintf(stderr, "scenecheck: %s is not a folder\n", sceneDir.string().c_str());
             return 2;
         }
-        for (const fs::path& file : jsonFiles(sceneDir)) {
-            auto world = makeWorld();
-            world->scenes().addSceneFolder(file.parent_path());
-            report(world->scenes().check(file.stem().string()));
-        }
-    }
-    for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "scenes" : fs::path())) {
-        auto world = makeWorld();
-        report(world->scenes().check(file.stem().string()));
+        for (const fs::path& file : jsonFiles(sceneDir)) checkScene(file, sceneDir);
+    } else {
+        for (const fs::path& file : jsonFiles(assets / "scenes")) checkScene(file, assets / "scenes");
     }
     for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "templates" : fs::path())) {
         auto world = makeWorld();

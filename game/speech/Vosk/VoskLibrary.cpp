@@ -55,7 +55,9 @@ std::span<const VoskFunction> voskFunctionsCalled() { return kCalled; }
 
 std::shared_ptr<VoskLibrary> VoskLibrary::load(const std::filesystem::path& file, std::string& error) {
     dlerror();
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: a recogniser library keeps state of its own (threads, caches) that does
+    // not survive its code going away.
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         const char* why = dlerror();
         error = why ? why : (file.string() + ": cannot be loaded");

@@ -183,7 +183,7 @@ TEST(PlayerCrouch, EachPressTogglesOnceWhateverTheFrameLength) {
         EXPECT_FALSE(p.imageStand->enabled());
         EXPECT_TRUE(p.imageCrouch->enabled());
         EXPECT_NEAR(mover.height(), 1, 0.01f);
-        EXPECT_NEAR(mover.centre().y, -0.5f, 0.01f);  // the capsule's bottom stays put
+        EXPECT_NEAR(mover.center.y, -0.5f, 0.01f);  // the capsule's bottom stays put
         EXPECT_NEAR(s.find("Kamera").transform().localPosition().y, 0.2f, 0.01f);
         s.play("0 tap Crouch\n");
         s.seconds(1.5f);

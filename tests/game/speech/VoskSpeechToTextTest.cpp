@@ -2,12 +2,14 @@
 // start-ups that fail and leave recitation unavailable, readings on the worker thread that
 // recognise synthesised speech, a log that repeats, the mends (errors in the loop, a reading
 // asked for early, "permainan" 0), waiting for a microphone, and the registry's libvosk.so.
+// A stand-in library (FakeVosk.cpp) follows every frame to its result, and lacks a function.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "game/speech/RecognitionResult.h"
 #include "game/speech/VoiceProcessor.h"
 #include "game/speech/Vosk/Model.h"
 #include "game/speech/Vosk/VoskLibrary.h"
@@ -206,6 +208,56 @@ TEST(VoskSpeechToText, AnErrorInTheLoopIsLoggedAndTheNextReadingStartsAgain) {
     // Twice in a row starts one reading.
     d.stt->bacaayat();
     EXPECT_EQ(log.count("bacaayat"), 2);
+}
+
+TEST(VoskSpeechToText, ALibraryLackingAFunctionFailsOnlyTheCallThatNeedsIt) {
+    const TempFolder dir;
+    SpeechWorld w(dir);
+    w.settings->setString("libvosk", (fs::path(SAMERTI_BINARY_DIR) / "bin/libfakevosk-partial.so").string());
+    Driver d(w);
+    // Functions are looked up on first use: the model loads without the missing one.
+    ASSERT_TRUE(runUntil(w, [&] { return d.stt->isInitialized(); }, 10));
+    EXPECT_FALSE(d.stt->recitationUnavailable()) << d.stt->unavailableReason();
+    LogCapture log;
+    d.stt->bacaayat();
+    w.frames(2);
+    EXPECT_TRUE(log.contains("the recognition loop stopped: ", LogLevel::Error));
+    EXPECT_TRUE(log.contains("has no function vosk_recognizer_set_max_alternatives", LogLevel::Error));
+    EXPECT_FALSE(d.stt->isReading());
+    EXPECT_FALSE(d.vp->IsRecording());
+}
+
+TEST(VoskSpeechToText, ResultsLeaveOnePerFrameInOrderAndKeepComingAfterTheReadingStops) {
+    const TempFolder dir;
+    SpeechWorld w(dir);
+    // The stand-in library completes an utterance with every frame it is fed.
+    w.settings->setString("libvosk", (fs::path(SAMERTI_BINARY_DIR) / "bin/libfakevosk.so").string());
+    Driver d(w);
+    std::vector<std::int64_t> resultFrames;
+    d.stt->OnTranscriptionResult.subscribe([&](const std::string&) { resultFrames.push_back(w.world.time().frameCount()); });
+    int captured = 0;
+    d.vp->OnFrameCaptured.subscribe([&](const AudioFramePtr&) { ++captured; });
+    ASSERT_TRUE(runUntil(w, [&] { return d.stt->isInitialized(); }, 10));
+    d.stt->bacaayat();
+    // Frames of 0.05 s bring 800 samples: one or two 512-sample frames each, so some frames
+    // queue two results.
+    w.frames(20, 0.05f);
+    d.stt->berhentibaca();
+    const std::int64_t stoppedAt = w.world.time().frameCount();
+    const size_t deliveredBefore = d.results.size();
+    w.frames(30, 0.05f);
+    ASSERT_GT(captured, 20);
+    ASSERT_EQ(int(d.results.size()), captured);
+    for (size_t i = 0; i < d.results.size(); ++i) {
+        const RecognitionResult r(d.results[i]);
+        ASSERT_EQ(r.Phrases.size(), 1u);
+        EXPECT_EQ(r.Phrases[0].Text.rfind("frame " + std::to_string(i + 1) + " ", 0), 0u) << r.Phrases[0].Text;
+        if (i) {
+            EXPECT_EQ(resultFrames[i], resultFrames[i - 1] + 1) << "one result per frame, none skipped";
+        }
+    }
+    EXPECT_LT(deliveredBefore, d.results.size());
+    EXPECT_GT(resultFrames.back(), stoppedAt);
 }
 
 TEST(VoskSpeechToText, PermainanZeroSwitchesTheDriverOff) {
