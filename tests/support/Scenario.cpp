@@ -35,6 +35,17 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         const std::lock_guard lock(logMutex_);
         log_.push_back({frame, level, std::string(text)});
     });
+    // A scenario that cannot start throws: the world and the log sink (which points here) go
+    // first, so later tests' log lines never reach a scenario that no longer exists.
+    struct StartGuard {
+        Scenario& s;
+        bool started = false;
+        ~StartGuard() {
+            if (started) return;
+            s.world_.reset();
+            Log::removeSink(s.sink_);
+        }
+    } guard{*this};
 
     HostOptions host;
     host.headless = true;
@@ -67,7 +78,10 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
     }
 
     if (options_.beforeLoad) options_.beforeLoad(*this);
-    if (options_.scene.empty()) return;
+    if (options_.scene.empty()) {
+        guard.started = true;
+        return;
+    }
     std::string name = options_.scene;
     if (namesAFile(name)) {
         const fs::path file = sourcePath(name);
@@ -79,6 +93,7 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         const std::string why = lines.empty() ? "scene " + name + " does not load" : lines.back().text;
         throw std::runtime_error(why);
     }
+    guard.started = true;
 }
 
 Scenario::~Scenario() {
