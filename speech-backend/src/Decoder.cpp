@@ -6,6 +6,9 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/ckd_alloc.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/fe.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/logmath.h>
 
@@ -73,12 +76,60 @@ std::unique_ptr<Decoder> Decoder::create(const Files& files, const DecoderSettin
     std::unique_ptr<Decoder> decoder(new Decoder());
     decoder->ps_ = ps;
     decoder->settings_ = settings;
+    if (feat_t* feat = ps_get_feat(ps); feat != nullptr && feat->cmn_struct != nullptr) {
+        decoder->initialMean_.resize(static_cast<std::size_t>(feat->cmn_struct->veclen));
+        cmn_live_get(feat->cmn_struct, decoder->initialMean_.data());
+    }
     return decoder;
 }
 
 Decoder::~Decoder() {
+    if (frontEnd_ != nullptr) {
+        fe_free(frontEnd_);
+    }
     if (ps_ != nullptr) {
         ps_free(ps_);
+    }
+}
+
+std::pair<std::vector<double>, int> Decoder::cepstralSum(std::span<const std::int16_t> samples) {
+    std::vector<double> sum(initialMean_.size(), 0.0);
+    if (frontEnd_ == nullptr) {
+        frontEnd_ = fe_init_auto_r(cmd_ln_retain(ps_get_config(ps_)));
+    }
+    if (frontEnd_ == nullptr || sum.empty() ||
+        fe_get_output_size(frontEnd_) != static_cast<int>(sum.size())) {
+        return {sum, 0};
+    }
+    const int16* data = samples.data();
+    std::size_t left = samples.size();
+    int32 frames = 0;
+    fe_start_utt(frontEnd_);
+    fe_process_frames(frontEnd_, &data, &left, nullptr, &frames, nullptr);
+    int count = 0;
+    if (frames > 0) {
+        auto** cepstra = static_cast<mfcc_t**>(
+            ckd_calloc_2d(static_cast<std::size_t>(frames), sum.size(), sizeof(mfcc_t)));
+        fe_process_frames(frontEnd_, &data, &left, cepstra, &frames, nullptr);
+        for (int f = 0; f < frames; ++f) {
+            for (std::size_t i = 0; i < sum.size(); ++i) {
+                sum[i] += cepstra[f][i];
+            }
+        }
+        count = frames;
+        ckd_free_2d(cepstra);
+    }
+    std::vector<mfcc_t> tail(sum.size());
+    int32 last = 0;
+    fe_end_utt(frontEnd_, tail.data(), &last);
+    return {sum, count};
+}
+
+void Decoder::setCepstralMean(const std::vector<float>& mean) {
+    feat_t* feat = ps_get_feat(ps_);
+    if (feat != nullptr && feat->cmn_struct != nullptr &&
+        mean.size() == static_cast<std::size_t>(feat->cmn_struct->veclen)) {
+        cmn_live_set(feat->cmn_struct, mean.data());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct ps_decoder_s;
+struct fe_s;
 
 namespace samerti::asr {
 
@@ -30,6 +31,14 @@ struct DecoderSettings {
     // stream, a synthesised voice, a noise gate) fits none of its models, and every phrase said
     // over it fits worse than over a real room. 32 is about 60 dB below full scale.
     int dither = 32;
+    // (cmn-window-ms) Cepstral mean normalisation by the utterance itself: the decoders wait
+    // for this much of each utterance, its mean cepstrum is measured, and the whole utterance
+    // is normalised by it, mixed with the acoustic model's own initial mean as if that had been
+    // measured over cmn-prior-frames frames (cmn-prior-frames). A room and a microphone colour
+    // every sound alike, and this takes most of it away; 0 normalises by the model's initial
+    // mean alone, whatever the room.
+    int cmnWindowMs = 0;
+    int cmnPriorFrames = 100;
 
     // Rejection
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases
@@ -118,11 +127,22 @@ public:
 
     [[nodiscard]] bool hasWord(const std::string& word) const;
 
+    // Cepstral mean normalisation: the mean the acoustic model starts from (its -cmninit), the
+    // sum of the cepstra of `samples` by this decoder's front end settings and their frame count
+    // (a front end of its own, so the decoder's stream is untouched), and the mean the next
+    // frames are normalised by.
+    [[nodiscard]] const std::vector<float>& initialCepstralMean() const { return initialMean_; }
+    [[nodiscard]] std::pair<std::vector<double>, int> cepstralSum(
+        std::span<const std::int16_t> samples);
+    void setCepstralMean(const std::vector<float>& mean);
+
 private:
     Decoder() = default;
     [[nodiscard]] std::vector<std::string> splitWords(const char* text) const;
 
     ps_decoder_s* ps_ = nullptr;
+    fe_s* frontEnd_ = nullptr;  // cepstralSum's, made when first needed
+    std::vector<float> initialMean_;
     bool inUtterance_ = false;
     DecoderSettings settings_;
 };

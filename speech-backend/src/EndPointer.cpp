@@ -1,5 +1,6 @@
 #include "speech-backend/src/EndPointer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -48,7 +49,7 @@ EndPointer::Event EndPointer::push(std::span<const std::int16_t> block) {
     }
     const bool audible = level >= settings_.minLevelDb;
     const bool loud = audible && level > background_ + settings_.onsetDb;
-    const bool voiced = audible && level > background_ + settings_.releaseDb;
+    bool voiced = audible && level > background_ + settings_.releaseDb;
 
     if (level < background_) {
         background_ = level;
@@ -68,6 +69,7 @@ EndPointer::Event EndPointer::push(std::span<const std::int16_t> block) {
             speechBlocks_ = std::popcount(recentLoud_);
             utteranceBlocks_ = settings_.onsetWindow;
             quietRun_ = 0;
+            peak_ = level;
             return Event::Started;
         }
         return Event::None;
@@ -76,6 +78,10 @@ EndPointer::Event EndPointer::push(std::span<const std::int16_t> block) {
     ++utteranceBlocks_;
     if (loud) {
         ++speechBlocks_;
+        peak_ = std::max(peak_, level);
+    }
+    if (settings_.tailDb > 0.0f && level < peak_ - settings_.tailDb) {
+        voiced = false;
     }
     quietRun_ = voiced ? 0 : quietRun_ + 1;
 

@@ -40,13 +40,12 @@ std::optional<std::string> fileSha256(const fs::path& file) {
     return hash.hex();
 }
 
-std::optional<Manifest> Manifest::read(const fs::path& folder, std::string& error) {
+Result<Manifest> Manifest::read(const fs::path& folder) {
     const fs::path path = folder / kFileName;
     std::ifstream in(path);
     if (!in) {
-        error = "model folder " + folder.string() + " has no readable " + kFileName +
-                " (the list of its files, their sizes and hashes)";
-        return std::nullopt;
+        return fail("model folder " + folder.string() + " has no readable " + kFileName +
+                    " (the list of its files, their sizes and hashes)");
     }
     Manifest manifest;
     manifest.folder_ = folder;
@@ -73,15 +72,13 @@ std::optional<Manifest> Manifest::read(const fs::path& folder, std::string& erro
                  entry.path.is_relative() && name != "." && name.rfind("..", 0) != 0;
         }
         if (!ok) {
-            error = path.string() + " line " + std::to_string(lineNumber) +
-                    ": expected a size, a SHA-256 and a path inside the folder, tab-separated";
-            return std::nullopt;
+            return fail(path.string() + " line " + std::to_string(lineNumber) +
+                        ": expected a size, a SHA-256 and a path inside the folder, tab-separated");
         }
         manifest.entries_.push_back(std::move(entry));
     }
     if (manifest.entries_.empty()) {
-        error = path.string() + " lists no files";
-        return std::nullopt;
+        return fail(path.string() + " lists no files");
     }
     return manifest;
 }
@@ -96,7 +93,7 @@ bool Manifest::lists(const fs::path& file) const {
     return false;
 }
 
-bool Manifest::verify(const fs::path& under, bool sizesOnly, std::string& error) const {
+Result<void> Manifest::verify(const fs::path& under, bool sizesOnly) const {
     const std::string prefix = relativeName(folder_, under);
     for (const auto& entry : entries_) {
         const std::string name = entry.path.generic_string();
@@ -107,32 +104,32 @@ bool Manifest::verify(const fs::path& under, bool sizesOnly, std::string& error)
         std::error_code ec;
         const auto size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
         if (ec || !fs::is_regular_file(file, ec)) {
-            error = "model file " + file.string() + " is missing or cannot be read";
-            return false;
+            return fail("model file " + file.string() + " is missing or cannot be read");
         }
         if (size != entry.size) {
-            error = "model file " + file.string() + " is damaged: " + std::to_string(size) +
-                    " bytes where the manifest says " + std::to_string(entry.size);
-            return false;
+            return fail("model file " + file.string() + " is damaged: " + std::to_string(size) +
+                        " bytes where the manifest says " + std::to_string(entry.size));
         }
         if (sizesOnly) {
             continue;
         }
         const auto hash = fileSha256(file);
         if (!hash) {
-            error = "model file " + file.string() + " cannot be read";
-            return false;
+            return fail("model file " + file.string() + " cannot be read");
         }
         if (*hash != entry.sha256) {
-            error = "model file " + file.string() + " is damaged: its SHA-256 differs from the manifest's";
-            return false;
+            return fail("model file " + file.string() +
+                        " is damaged: its SHA-256 differs from the manifest's");
         }
     }
-    return true;
+    return ok();
 }
 
-bool Manifest::verifyAll(std::string& error) const {
-    return verify(folder_, true, error) && verify(folder_, false, error);
+Result<void> Manifest::verifyAll() const {
+    if (auto sizes = verify(folder_, true); !sizes) {
+        return sizes;
+    }
+    return verify(folder_, false);
 }
 
 }  // namespace samerti::asr

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace samerti::asr {
 
 struct ManifestEntry {
@@ -23,16 +25,16 @@ class Manifest {
 public:
     static constexpr const char* kFileName = "manifest.tsv";
 
-    // Reads `folder`/manifest.tsv; on failure returns nothing and sets `error`.
-    static std::optional<Manifest> read(const std::filesystem::path& folder, std::string& error);
+    // Reads `folder`/manifest.tsv.
+    static Result<Manifest> read(const std::filesystem::path& folder);
 
     // Whether `file` (a path inside the folder) is listed.
     [[nodiscard]] bool lists(const std::filesystem::path& file) const;
     // Checks the listed files under `under` (a file, or a folder holding files) against their
-    // sizes, and their hashes unless `sizesOnly`; on failure sets `error` naming the file.
-    bool verify(const std::filesystem::path& under, bool sizesOnly, std::string& error) const;
+    // sizes, and their hashes unless `sizesOnly`; a failure names the file.
+    [[nodiscard]] Result<void> verify(const std::filesystem::path& under, bool sizesOnly) const;
     // Checks every listed file. Sizes first, so a truncated file is named before anything is read.
-    bool verifyAll(std::string& error) const;
+    [[nodiscard]] Result<void> verifyAll() const;
 
     [[nodiscard]] const std::vector<ManifestEntry>& entries() const { return entries_; }
 

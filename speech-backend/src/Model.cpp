@@ -57,6 +57,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     ModelFiles& files = model->files_;
     const std::map<std::string_view, fs::path*, std::less<>> paths = {
         {"acoustic-model", &files.acousticModel},
+        {"english-acoustic-model", &files.englishAcousticModel},
         {"grammar-dictionary", &files.grammarDictionary},
         {"dictionary", &files.dictionary},
         {"language-model", &files.languageModel},
@@ -87,9 +88,12 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"topn", {nullptr, nullptr, &dec.topn, 1, 64}},
         {"phone-loop-topn", {nullptr, nullptr, &dec.phoneLoopTopn, 1, 64}},
         {"dither", {nullptr, nullptr, &dec.dither, 0, 4096}},
+        {"cmn-window-ms", {nullptr, nullptr, &dec.cmnWindowMs, 0, 10000}},
+        {"cmn-prior-frames", {nullptr, nullptr, &dec.cmnPriorFrames, 0, 100000}},
         {"max-garbage-phones", {nullptr, nullptr, &dec.maxGarbagePhones, 0, 100}},
         {"onset-db", {nullptr, &ep.onsetDb, nullptr, 0, 60}},
         {"release-db", {nullptr, &ep.releaseDb, nullptr, 0, 60}},
+        {"tail-db", {nullptr, &ep.tailDb, nullptr, 0, 90}},
         {"min-level-db", {nullptr, &ep.minLevelDb, nullptr, 0, 90}},
         {"onset-window", {nullptr, nullptr, &ep.onsetWindow, 1, 32}},
         {"onset-blocks", {nullptr, nullptr, &ep.onsetBlocks, 1, 32}},
@@ -171,26 +175,38 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         }
     }
 
+    if (files.englishAcousticModel.empty()) {
+        files.englishAcousticModel = files.acousticModel;
+    } else if (!readable(files.englishAcousticModel, true)) {
+        error = "english-acoustic-model " + files.englishAcousticModel.string() +
+                " is missing or cannot be read";
+        return nullptr;
+    }
+
     // PocketSphinx trusts its files: each one it will read must be listed in the manifest and
     // match it before any decoder opens it. The English dictionary and language model are read
-    // only by a recogniser without grammar, so their hashes wait for the first of those.
-    auto manifest = Manifest::read(folder, error);
+    // only by a recogniser without grammar (and so may be its acoustic model), so their hashes
+    // wait for the first of those.
+    auto manifest = Manifest::read(folder);
     if (!manifest) {
+        error = manifest.error();
         return nullptr;
     }
     std::vector<fs::path> readByDecoders = {confPath, files.grammarDictionary,
                                             files.fillerDictionary, files.dictionary,
                                             files.languageModel};
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(files.acousticModel, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (!it->is_directory(ec)) {
-            readByDecoders.push_back(it->path());
+    for (const auto& acoustic : {files.acousticModel, files.englishAcousticModel}) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(acoustic, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (!it->is_directory(ec)) {
+                readByDecoders.push_back(it->path());
+            }
         }
-    }
-    if (ec) {
-        error = "acoustic-model " + files.acousticModel.string() + " cannot be listed";
-        return nullptr;
+        if (ec) {
+            error = "acoustic model " + acoustic.string() + " cannot be listed";
+            return nullptr;
+        }
     }
     for (const auto& file : readByDecoders) {
         if (!manifest->lists(file)) {
@@ -198,16 +214,15 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
             return nullptr;
         }
     }
-    if (!manifest->verify(folder, true, error)) {
-        return nullptr;
-    }
-    for (const auto& checked :
-         {confPath, files.acousticModel, files.grammarDictionary, files.fillerDictionary}) {
-        if (!manifest->verify(checked, false, error)) {
+    for (const auto& [checked, sizesOnly] :
+         {std::pair{folder, true}, {confPath, false}, {files.acousticModel, false},
+          {files.grammarDictionary, false}, {files.fillerDictionary, false}}) {
+        if (auto verified = manifest->verify(checked, sizesOnly); !verified) {
+            error = verified.error();
             return nullptr;
         }
     }
-    model->manifest_ = std::move(manifest);
+    model->manifest_ = std::move(*manifest);
 
     std::ifstream dict(files.grammarDictionary);
     for (std::string line; std::getline(dict, line);) {
@@ -295,14 +310,17 @@ std::unique_ptr<Decoder> Model::englishDecoder(std::string& error) const {
     {
         std::lock_guard lock(englishCheckMutex_);
         if (!englishChecked_) {
-            if (!manifest_->verify(files_.dictionary, false, error) ||
-                !manifest_->verify(files_.languageModel, false, error)) {
-                return nullptr;
+            for (const auto& file :
+                 {files_.dictionary, files_.languageModel, files_.englishAcousticModel}) {
+                if (auto verified = manifest_->verify(file, false); !verified) {
+                    error = verified.error();
+                    return nullptr;
+                }
             }
             englishChecked_ = true;
         }
     }
-    return Decoder::create({files_.acousticModel, files_.dictionary, files_.languageModel, {}},
+    return Decoder::create({files_.englishAcousticModel, files_.dictionary, files_.languageModel, {}},
                            decoder_, error);
 }
 

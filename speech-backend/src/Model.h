@@ -5,6 +5,9 @@
 //
 // The folder holds model.conf, a file of "key value" lines ('#' starts a comment):
 //   acoustic-model      folder of the acoustic model (PocketSphinx format)
+//   english-acoustic-model  the one recognisers without grammar use (optional; by default the
+//                       acoustic-model: ours is adapted to the game's phrases and hears English
+//                       worse than the model it came from)
 //   grammar-dictionary  pronunciations of the grammar vocabulary
 //   dictionary          pronunciations of the whole English vocabulary
 //   language-model      the English language model, for recognisers without grammar
@@ -30,6 +33,7 @@ namespace samerti::asr {
 
 struct ModelFiles {
     std::filesystem::path acousticModel;
+    std::filesystem::path englishAcousticModel;  // the English decoder's; acousticModel if unset
     std::filesystem::path grammarDictionary;
     std::filesystem::path dictionary;
     std::filesystem::path languageModel;

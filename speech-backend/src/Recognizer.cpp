@@ -243,6 +243,8 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
         case EndPointer::Event::Started:
             utteranceStartBlock_ = blocksSeen_ - static_cast<std::int64_t>(recent_.size());
             ditherState_ = 0;
+            cmnPending_ = model_->decoderSettings().cmnWindowMs > 0;
+            cmnHeld_.clear();
             decoder_->startUtterance();
             if (phoneLoop_) {
                 phoneLoop_->startUtterance();
@@ -281,10 +283,37 @@ void Recognizer::hear(std::span<const std::int16_t> block) {
         }
         block = std::span<const std::int16_t>(noisy.data(), block.size());
     }
+    if (cmnPending_) {
+        cmnHeld_.insert(cmnHeld_.end(), block.begin(), block.end());
+        const auto window = static_cast<std::size_t>(model_->decoderSettings().cmnWindowMs) *
+                            EndPointer::kBlockSamples / EndPointer::kBlockMs;
+        if (cmnHeld_.size() >= window) {
+            normaliseHeldAudio();
+        }
+        return;
+    }
     decoder_->process(block);
     if (phoneLoop_) {
         phoneLoop_->process(block);
     }
+}
+
+void Recognizer::normaliseHeldAudio() {
+    cmnPending_ = false;
+    const DecoderSettings& settings = model_->decoderSettings();
+    const auto [sum, frames] = decoder_->cepstralSum(cmnHeld_);
+    std::vector<float> mean = decoder_->initialCepstralMean();
+    const double prior = settings.cmnPriorFrames;
+    for (std::size_t i = 0; i < mean.size() && frames + prior > 0; ++i) {
+        mean[i] = static_cast<float>((mean[i] * prior + sum[i]) / (prior + frames));
+    }
+    decoder_->setCepstralMean(mean);
+    decoder_->process(cmnHeld_);
+    if (phoneLoop_) {
+        phoneLoop_->setCepstralMean(mean);
+        phoneLoop_->process(cmnHeld_);
+    }
+    cmnHeld_.clear();
 }
 
 std::string Recognizer::rejectedText() const {
@@ -391,6 +420,9 @@ std::vector<Alternative> Recognizer::englishAlternatives() const {
 }
 
 void Recognizer::endUtterance() {
+    if (cmnPending_) {
+        normaliseHeldAudio();
+    }
     decoder_->endUtterance();
     if (phoneLoop_) {
         phoneLoop_->endUtterance();

@@ -48,6 +48,9 @@ private:
 
     void pushBlock(std::span<const std::int16_t> block);
     void hear(std::span<const std::int16_t> block);  // both decoders hear a block
+    // Sets the utterance's cepstral mean from the audio held for it, then lets the decoders hear
+    // that audio.
+    void normaliseHeldAudio();
     void endUtterance();
     // Ends the utterance in the decoders and queues its result.
     void completeUtterance();
@@ -66,6 +69,8 @@ private:
     std::deque<std::vector<std::int16_t>> recent_;  // last blocks before an utterance starts
     std::deque<std::vector<std::int16_t>> quiet_;   // trailing quiet the decoders have not heard
     std::uint32_t ditherState_ = 0;  // restarts with each utterance, so results repeat
+    std::vector<std::int16_t> cmnHeld_;  // the utterance's start, held until its mean is known
+    bool cmnPending_ = false;
     std::int64_t blocksSeen_ = 0;                   // blocks of the stream so far
     std::int64_t utteranceStartBlock_ = 0;
 

@@ -1,5 +1,7 @@
 #include "speech-backend/src/EndPointer.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "tests/speech-backend/Speech.h"
@@ -106,6 +108,59 @@ TEST(EndPointer, RumbleBelowTheVoiceIsNotSpeech) {
         audio[16000 + i] = static_cast<std::int16_t>(audio[16000 + i] + hum[i]);
     }
     EXPECT_TRUE(run(endPointer, audio).events.empty());
+}
+
+// A room's tail: the tone goes on under an exponential decay of `decayDbPerSecond`.
+Samples reverberantTone(double seconds, double decayDbPerSecond, double tailSeconds) {
+    Samples audio = tone(seconds, 300.0, 6000.0);
+    const Samples tail = tone(tailSeconds, 300.0, 6000.0);
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const double t = static_cast<double>(i) / 16000.0;
+        const double gain = std::pow(10.0, -decayDbPerSecond * t / 20.0);
+        audio.push_back(static_cast<std::int16_t>(tail[i] * gain));
+    }
+    return audio;
+}
+
+TEST(EndPointer, ReverberantTailEndsTheUtteranceOnceFarBelowItsLoudest) {
+    // A 60 dB decay over a second and a half, as in a bare hall: without tail-db the quiet only
+    // begins when the tail sinks below the audible level, 0.9 s after the reader stopped; with
+    // it, once the tail is 25 dB below the speech (0.6 s). The hangover follows either way.
+    struct Case {
+        float tailDb;
+        int completedAfterMs;  // after the tone's own end, at block 200
+    };
+    const Case cases[] = {{0.0f, 910 + 400}, {25.0f, 625 + 400}};
+    for (const auto& c : cases) {
+        EndPointerSettings settings;
+        settings.tailDb = c.tailDb;
+        EndPointer endPointer(settings);
+        Samples audio = silence(1.0);
+        append(audio, reverberantTone(1.0, 40.0, 2.0));
+        append(audio, silence(1.0));
+        const Seen seen = run(endPointer, audio);
+        ASSERT_EQ(seen.events.size(), 2u) << c.tailDb;
+        EXPECT_EQ(seen.events[1].first, EndPointer::Event::Completed);
+        EXPECT_NEAR(seen.events[1].second, 200 + c.completedAfterMs / 10, 8) << c.tailDb;
+    }
+}
+
+TEST(EndPointer, TailRuleKeepsWordsApartByAPauseInOneUtterance) {
+    // Quieter words after a loud one, with short pauses: still one utterance.
+    EndPointerSettings settings;
+    settings.tailDb = 25.0f;
+    EndPointer endPointer(settings);
+    Samples audio = silence(1.0);
+    append(audio, tone(0.5, 300.0, 8000.0));
+    append(audio, silence(0.3));
+    append(audio, tone(0.5, 300.0, 900.0));  // 19 dB quieter
+    append(audio, silence(0.3));
+    append(audio, tone(0.5, 300.0, 900.0));
+    append(audio, silence(1.5));
+    const Seen seen = run(endPointer, audio);
+    ASSERT_EQ(seen.events.size(), 2u);
+    EXPECT_EQ(seen.events[1].first, EndPointer::Event::Completed);
+    EXPECT_NEAR(seen.events[1].second, 310 + 40, 3);
 }
 
 }  // namespace

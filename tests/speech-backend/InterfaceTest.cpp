@@ -117,17 +117,18 @@ TEST_F(Interface, DamagedModelFilesAreRefusedInOneLineNamingTheFile) {
     };
     const auto half = [](std::string& b) { b.resize(b.size() / 2); };
     const Case cases[] = {
-        {"en-us/mdef", [](std::string& b) { b.clear(); }, "en-us/mdef is damaged"},
-        {"en-us/mdef", [](std::string& b) { b.resize(b.size() - 1); }, "en-us/mdef is damaged"},
-        {"en-us/means", flip(100000), "en-us/means is damaged"},
-        {"en-us/sendump", flip(10), "en-us/sendump is damaged"},
-        {"en-us/sendump", half, "en-us/sendump is damaged"},
-        {"en-us/feat.params", flip(5), "en-us/feat.params is damaged"},
+        {"en-us-ayat/mdef", [](std::string& b) { b.clear(); }, "en-us-ayat/mdef is damaged"},
+        {"en-us-ayat/mdef", [](std::string& b) { b.resize(b.size() - 1); }, "en-us-ayat/mdef is damaged"},
+        {"en-us-ayat/means", flip(100000), "en-us-ayat/means is damaged"},
+        {"en-us-ayat/sendump", flip(10), "en-us-ayat/sendump is damaged"},
+        {"en-us-ayat/sendump", half, "en-us-ayat/sendump is damaged"},
+        {"en-us-ayat/feat.params", flip(5), "en-us-ayat/feat.params is damaged"},
         {"ayat.dict", half, "ayat.dict is damaged"},
         {"fillers.dict", flip(0), "fillers.dict is damaged"},
         {"model.conf", [](std::string& b) { b += "\ntopn 2\n"; }, "model.conf is damaged"},
         {"en-us.lm.bin", half, "en-us.lm.bin is damaged"},
-        {"en-us/mixture_weights", [](std::string& b) { b = "extra"; }, "is not listed"},
+        {"en-us/means", half, "en-us/means is damaged"},
+        {"en-us-ayat/mixture_weights", [](std::string& b) { b = "extra"; }, "is not listed"},
         {"manifest.tsv", [](std::string& b) { b.clear(); }, "lists no files"},
     };
     for (const auto& c : cases) {
@@ -152,19 +153,24 @@ TEST_F(Interface, DamagedModelFilesAreRefusedInOneLineNamingTheFile) {
 }
 
 TEST_F(Interface, DamagedEnglishFilesRefuseOnlyTheRecogniserWithoutGrammar) {
-    const TempFolder dir;
-    const fs::path model = linkedModel(dir);
-    damage(model / "en-us.lm.bin", [](std::string& b) { b[b.size() / 2] ^= 0x10; });
-    VoskModel* loaded = vosk_->model_new(model.c_str());
-    ASSERT_NE(loaded, nullptr);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(vosk_->recognizer_new(loaded, 16000.0f), nullptr);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("en-us.lm.bin is damaged"), std::string::npos) << said;
-    VoskRecognizer* grammar = vosk_->recognizer_new_grm(loaded, 16000.0f, gameGrammar().c_str());
-    EXPECT_NE(grammar, nullptr);
-    vosk_->recognizer_free(grammar);
-    vosk_->model_free(loaded);
+    // Only recognisers without grammar read the language model and the English acoustic model,
+    // so their hashes are checked when the first of those is made.
+    for (const char* file : {"en-us.lm.bin", "en-us/means"}) {
+        const TempFolder dir;
+        const fs::path model = linkedModel(dir);
+        damage(model / file, [](std::string& b) { b[b.size() / 2] ^= 0x10; });
+        VoskModel* loaded = vosk_->model_new(model.c_str());
+        ASSERT_NE(loaded, nullptr) << file;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(vosk_->recognizer_new(loaded, 16000.0f), nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string(file) + " is damaged"), std::string::npos) << said;
+        VoskRecognizer* grammar =
+            vosk_->recognizer_new_grm(loaded, 16000.0f, gameGrammar().c_str());
+        EXPECT_NE(grammar, nullptr);
+        vosk_->recognizer_free(grammar);
+        vosk_->model_free(loaded);
+    }
 }
 
 TEST_F(Interface, GrammarsAreCheckedWhenTheRecogniserIsMade) {
@@ -256,7 +262,8 @@ TEST_F(Interface, ArchiveHoldsTheModelFolderUnderOneTopLevelName) {
     EXPECT_EQ(tops, std::set<std::string>{"model-ayat"});
     for (const char* file :
          {"model-ayat/model.conf", "model-ayat/ayat.dict", "model-ayat/fillers.dict",
-          "model-ayat/en-us/mdef", "model-ayat/en-us.lm.bin", "model-ayat/cmudict-en-us.dict",
+          "model-ayat/en-us/mdef", "model-ayat/en-us-ayat/mdef", "model-ayat/en-us-ayat/sendump",
+          "model-ayat/en-us.lm.bin", "model-ayat/cmudict-en-us.dict",
           "model-ayat/manifest.tsv"}) {
         EXPECT_TRUE(names.contains(file)) << file;
     }

@@ -58,9 +58,9 @@ TEST(Manifest, RefusesLinesThatNameNoFileInsideTheFolder) {
     for (const auto& text : cases) {
         const TempFolder dir;
         dir.write("manifest.tsv", text);
-        std::string error;
-        EXPECT_FALSE(asr::Manifest::read(dir.root(), error)) << text;
-        EXPECT_NE(error.find("manifest.tsv"), std::string::npos) << error;
+        const auto manifest = asr::Manifest::read(dir.root());
+        ASSERT_FALSE(manifest) << text;
+        EXPECT_NE(manifest.error().find("manifest.tsv"), std::string::npos) << manifest.error();
     }
 }
 
@@ -71,19 +71,24 @@ TEST(Manifest, NamesTheFileThatDiffers) {
     dir.write("manifest.tsv", "# comment\n10\t" + *asr::fileSha256(dir / "en-us/means") +
                                   "\ten-us/means\n11\t" + *asr::fileSha256(dir / "ayat.dict") +
                                   "\tayat.dict\r\n");
-    std::string error;
-    const auto manifest = asr::Manifest::read(dir.root(), error);
-    ASSERT_TRUE(manifest) << error;
+    const auto manifest = asr::Manifest::read(dir.root());
+    ASSERT_TRUE(manifest) << manifest.error();
     EXPECT_TRUE(manifest->lists(dir / "en-us" / "means"));
     EXPECT_TRUE(manifest->lists(dir / "en-us/../ayat.dict"));
     EXPECT_FALSE(manifest->lists(dir / "en-us"));
-    EXPECT_TRUE(manifest->verifyAll(error)) << error;
+    EXPECT_TRUE(manifest->verifyAll());
 
     dir.write("en-us/means", "0123456780");  // one byte changed, same size
-    EXPECT_TRUE(manifest->verify(dir.root(), true, error));
-    EXPECT_TRUE(manifest->verify(dir / "ayat.dict", false, error)) << "checks only what is asked";
-    EXPECT_FALSE(manifest->verify(dir / "en-us", false, error));
-    EXPECT_NE(error.find("means is damaged"), std::string::npos) << error;
+    EXPECT_TRUE(manifest->verify(dir.root(), true));
+    EXPECT_TRUE(manifest->verify(dir / "ayat.dict", false)) << "checks only what is asked";
+    const auto damaged = manifest->verifyAll();
+    ASSERT_FALSE(damaged);
+    EXPECT_NE(damaged.error().find("means is damaged"), std::string::npos) << damaged.error();
+    dir.write("ayat.dict", "qul K UH L\nqul(2) K AH L\n");
+    const auto longer = manifest->verifyAll();
+    ASSERT_FALSE(longer);
+    EXPECT_NE(longer.error().find("ayat.dict is damaged: 25 bytes"), std::string::npos)
+        << "sizes are checked before any hash: " << longer.error();
 }
 
 }  // namespace

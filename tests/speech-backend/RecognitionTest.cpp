@@ -2,6 +2,7 @@
 // sounds rejected, the ways of feeding audio agreeing, two recognisers on two threads.
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <thread>
 
@@ -90,6 +91,40 @@ INSTANTIATE_TEST_SUITE_P(
                       Spoken{"وَلَمْ يَكُنْ لَهُ كُفُوًا أَحَدٌ", "wa lam yakul lahu kufuwan ahad",
                              "ar+m3"}));
 
+// Recitations as a phone hears them in a bare, reverberant room: the utterance must end when
+// the reader stops, not when the room's tail dies away, and the colouring of room and
+// microphone must not hide the phrase.
+TEST_F(Recognition, RecitationInAReverberantRoomIsHeardWhenTheReaderStops) {
+    const std::vector<std::string> room = {"reverb", "70", "20", "60", "100", "5", "0",
+                                           "highpass", "150", "lowpass", "6500",
+                                           "equalizer", "2500", "1q", "6"};
+    struct Case {
+        const char* text;
+        const char* heard;
+    };
+    for (const Case c : {Case{"Qul huwallahu ahad", "qul huwallahu ahad"},
+                         Case{"Bismillahir rahmanir rahim", "bismillahir rahmanir rahim"},
+                         Case{"Malikin nas", "malikin nas"}}) {
+        const auto results = hear(synthesise(c.text, "id+m1", 160, room));
+        ASSERT_EQ(results.size(), 1u) << c.text;
+        EXPECT_EQ(results[0]["alternatives"][0]["text"], c.heard) << results[0];
+    }
+}
+
+TEST_F(Recognition, EachUtteranceIsHeardAsIfAlone) {
+    // A muffled, quiet line of other speech first: what the phrase after it is normalised by
+    // must come from the phrase itself, so it is heard exactly as when it comes first.
+    Samples audio = synthesise("Kamu sekarang berada di alam samerti.", "id+f2", 160,
+                               {"lowpass", "1200", "gain", "-8"});
+    const Samples phrase = synthesise("Lam yalid wa lam yulad");
+    append(audio, phrase);
+    const auto alone = hear(phrase);
+    const auto after = hear(audio);
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), alone[0]);
+}
+
 class OtherSpeechRejected : public Recognition,
                             public ::testing::WithParamInterface<const char*> {};
 
@@ -176,7 +211,12 @@ TEST_F(Recognition, BytesFloatsAndSamplesAgree) {
 
 TEST_F(Recognition, FinalResultCompletesWithoutTrailingSilenceAndResetForgets) {
     Samples audio = synthesise("Malikin nas");
-    audio.resize(audio.size() - 16000 + 800);  // keep 50 ms of the trailing second
+    // Keep 50 ms after the last loud sample: the synthesiser's own fading end is cut too.
+    std::size_t last = audio.size();
+    while (last > 0 && std::abs(audio[last - 1]) < 300) {
+        --last;
+    }
+    audio.resize(std::min(audio.size(), last + 800));
     VoskRecognizer* recognizer = gameRecognizer();
     EXPECT_TRUE(recognise(*vosk_, recognizer, audio).empty());
     const json final = json::parse(vosk_->recognizer_final_result(recognizer));

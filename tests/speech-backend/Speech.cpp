@@ -26,16 +26,19 @@ std::filesystem::path modelArchivePath() {
     return folder / "speech" / "model-ayat.zip";
 }
 
-Samples synthesise(const std::string& text, const std::string& voice, int wordsPerMinute) {
+Samples synthesise(const std::string& text, const std::string& voice, int wordsPerMinute,
+                   const std::vector<std::string>& room) {
     const TempFolder dir;
     const std::string raw = (dir / "raw.wav").string();
     const std::string wav = (dir / "speech.wav").string();
     Samples samples;
     using asreval::runProgram;
+    std::vector<std::string> convert = {"sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16",
+                                        wav, "pad", "0.5", "1.0"};
+    convert.insert(convert.end(), room.begin(), room.end());
     if (!runProgram({"espeak-ng", "-v", voice, "-s", std::to_string(wordsPerMinute), "-w", raw,
                      "--", text}) ||
-        !runProgram({"sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.5",
-                     "1.0"})) {
+        !runProgram(convert)) {
         ADD_FAILURE() << "espeak-ng or sox could not be run (tools/setup.sh installs them)";
         return samples;
     }

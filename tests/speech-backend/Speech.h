@@ -21,10 +21,12 @@ using Samples = std::vector<std::int16_t>;
 // The build's packed model archive, in the asset folder the tests run with.
 [[nodiscard]] std::filesystem::path modelArchivePath();
 
-// Speech synthesised by espeak-ng at 16 kHz, with 0.5 s of silence before and 1 s after. Fails
-// the test (returns nothing) when espeak-ng or sox cannot be run.
+// Speech synthesised by espeak-ng at 16 kHz, with 0.5 s of silence before and 1 s after, then
+// passed through the sox effects of `room` (none: as synthesised). Fails the test (returns
+// nothing) when espeak-ng or sox cannot be run.
 [[nodiscard]] Samples synthesise(const std::string& text, const std::string& voice = "id+m1",
-                                 int wordsPerMinute = 160);
+                                 int wordsPerMinute = 160,
+                                 const std::vector<std::string>& room = {});
 [[nodiscard]] Samples silence(double seconds);
 // A sine tone; amplitude on the 16-bit scale.
 [[nodiscard]] Samples tone(double seconds, double hz, double amplitude);

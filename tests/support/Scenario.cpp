@@ -35,65 +35,57 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         const std::lock_guard lock(logMutex_);
         log_.push_back({frame, level, std::string(text)});
     });
-    // A scenario that cannot start throws: the world and the log sink (which points here) go
-    // first, so later tests' log lines never reach a scenario that no longer exists.
-    struct StartGuard {
-        Scenario& s;
-        bool started = false;
-        ~StartGuard() {
-            if (started) return;
-            s.world_.reset();
-            Log::removeSink(s.sink_);
+
+    // A scenario that cannot start throws; the sink must not outlive it (it writes into this).
+    try {
+        HostOptions host;
+        host.headless = true;
+        host.seed = options_.seed;
+        host.frameDt = options_.frameDt;
+        host.micFile = options_.mic.empty() ? "" : sourcePath(options_.mic).string();
+        host.dataDir = dataFolder_.string();
+        if (!options_.assetFolder.empty()) host.assetDir = sourcePath(options_.assetFolder).string();
+        host.controls = options_.controls;
+        host.screenWidth = options_.screenWidth;
+        host.screenHeight = options_.screenHeight;
+
+        std::shared_ptr<App> app = makeHostApp(host);
+        app->overrideInternetReachability(options_.online ? Reachability::ReachableViaLocalArea
+                                                          : Reachability::NotReachable);
+        world_ = std::make_unique<World>(WorldConfig{.assetFolder = app->assetFolder(), .seed = host.seed});
+        registerEngineTypes();
+        registerGameTypes();
+        auto scripted = std::make_unique<ScriptedAdBackend>();
+        ads_ = scripted.get();
+        (void)addHostServices(*world_, host, app, nullptr, std::move(scripted));  // headless: cannot fail
+
+        if (!options_.inputFile.empty()) {
+            InputScriptResult loaded = InputScript::load(sourcePath(options_.inputFile));
+            if (!loaded) throw std::runtime_error(loaded.error);
+            script_.emplace(std::move(*loaded.script));
+            script_->setMouseAsTouch(options_.controls == ControlScheme::Touch);
+        } else if (!options_.input.empty()) {
+            play(options_.input);
         }
-    } guard{*this};
 
-    HostOptions host;
-    host.headless = true;
-    host.seed = options_.seed;
-    host.frameDt = options_.frameDt;
-    host.micFile = options_.mic.empty() ? "" : sourcePath(options_.mic).string();
-    host.dataDir = dataFolder_.string();
-    if (!options_.assetFolder.empty()) host.assetDir = sourcePath(options_.assetFolder).string();
-    host.controls = options_.controls;
-    host.screenWidth = options_.screenWidth;
-    host.screenHeight = options_.screenHeight;
-
-    std::shared_ptr<App> app = makeHostApp(host);
-    app->overrideInternetReachability(options_.online ? Reachability::ReachableViaLocalArea
-                                                      : Reachability::NotReachable);
-    world_ = std::make_unique<World>(WorldConfig{.assetFolder = app->assetFolder(), .seed = host.seed});
-    registerEngineTypes();
-    registerGameTypes();
-    auto scripted = std::make_unique<ScriptedAdBackend>();
-    ads_ = scripted.get();
-    (void)addHostServices(*world_, host, app, nullptr, std::move(scripted));  // headless: cannot fail
-
-    if (!options_.inputFile.empty()) {
-        InputScriptResult loaded = InputScript::load(sourcePath(options_.inputFile));
-        if (!loaded) throw std::runtime_error(loaded.error);
-        script_.emplace(std::move(*loaded.script));
-        script_->setMouseAsTouch(options_.controls == ControlScheme::Touch);
-    } else if (!options_.input.empty()) {
-        play(options_.input);
+        if (options_.beforeLoad) options_.beforeLoad(*this);
+        if (options_.scene.empty()) return;
+        std::string name = options_.scene;
+        if (namesAFile(name)) {
+            const fs::path file = sourcePath(name);
+            world_->scenes().addSceneFolder(file.parent_path());
+            name = file.stem().string();
+        }
+        if (!world_->scenes().loadNow(name)) {
+            const auto lines = log();
+            const std::string why = lines.empty() ? "scene " + name + " does not load" : lines.back().text;
+            throw std::runtime_error(why);
+        }
+    } catch (...) {
+        world_.reset();
+        Log::removeSink(sink_);
+        throw;
     }
-
-    if (options_.beforeLoad) options_.beforeLoad(*this);
-    if (options_.scene.empty()) {
-        guard.started = true;
-        return;
-    }
-    std::string name = options_.scene;
-    if (namesAFile(name)) {
-        const fs::path file = sourcePath(name);
-        world_->scenes().addSceneFolder(file.parent_path());
-        name = file.stem().string();
-    }
-    if (!world_->scenes().loadNow(name)) {
-        const auto lines = log();
-        const std::string why = lines.empty() ? "scene " + name + " does not load" : lines.back().text;
-        throw std::runtime_error(why);
-    }
-    guard.started = true;
 }
 
 Scenario::~Scenario() {

@@ -355,6 +355,35 @@ TEST(GameControll, TheCursorIsFreeWhileAPanelNeedsClicks) {
     EXPECT_FALSE(input.cursorLocked());
 }
 
+// The level's touch controls, as fingers use them: the joystick walks her forward, the crouch
+// button crouches her, the look area (right of 40 % of the width) turns her, the pause button
+// pauses.
+TEST(GameControll, TheLevelsTouchControlsDriveThePlayer) {
+    Level level({.controls = ControlScheme::Touch});
+    level.player().pc = false;  // the touch scheme, before the first frame
+    level.released();
+    const Vec3 start = level.s.find("Player").transform().position();
+    level.s.play("0 touch begin 1 200 200\n0.05 touch move 1 200 310\n1.05 touch end 1\n");
+    level.s.seconds(1.2f);
+    const Vec3 walked = level.s.find("Player").transform().position();
+    EXPECT_GT(walked.z - start.z, 1.5f) << "forward is +z at the start";
+    EXPECT_NEAR(walked.x, start.x, 0.2f);
+
+    level.s.play("0 touch begin 2 1160 160\n0.05 touch end 2\n");  // crouch
+    level.s.seconds(0.5f);
+    EXPECT_TRUE(level.player().crouch);
+
+    const float yaw = level.player().Look.x;
+    level.s.play("0 touch begin 3 800 360\n0.05 touch move 3 900 360\n0.1 touch move 3 1000 360\n"
+                 "0.15 touch end 3\n");
+    level.s.seconds(0.3f);
+    EXPECT_GT(level.player().Look.x, yaw);
+
+    level.s.play("0 touch begin 4 1210 650\n0.05 touch end 4\n");
+    level.s.seconds(0.2f);
+    EXPECT_TRUE(level.gc().paused());
+}
+
 // The scene checker refuses a level that lacks what the controller needs, naming the field.
 TEST(GameControll, ALevelWithoutWhatTheControllerNeedsIsRefused) {
     std::ifstream in(sourcePath(kLevel));

@@ -51,6 +51,34 @@ TEST(HouseHints, ThePhotoHintShowsAndHidesUntilThePuzzleIsSolved) {
     for (const Scenario::LogLine& line : s.log()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 }
 
+// The player walks into the "foto" volume ahead of her and back out of it; once the puzzle is
+// solved the volume shows nothing.
+TEST(HouseHints, ThePhotoVolumeShowsTheHintWhileThePlayerStandsInIt) {
+    Scenario s({.scene = kScene, .frameDt = 0.02f});
+    s.seconds(3.2f);  // the lives screen lets her go
+    SceneObject& hint = s.find("TeksFoto");
+    auto walk = [&](const char* key, float seconds) {
+        s.play(std::string("0 key down ") + key + "\n" + std::to_string(seconds) + " key up " + key + "\n");
+        s.seconds(seconds + 0.1f);
+    };
+    EXPECT_FALSE(hint.activeSelf());
+    walk("W", 1.5f);  // 4.5 units: inside the volume (z 4 to 6)
+    EXPECT_TRUE(hint.activeSelf());
+    walk("S", 1.5f);
+    EXPECT_FALSE(hint.activeSelf());
+    walk("W", 1.5f);
+    EXPECT_TRUE(hint.activeSelf());
+
+    rumahgaib1::instance->hapusfoto();
+    s.frame();
+    EXPECT_EQ(s.tryFind("TeksFoto"), nullptr);
+    EXPECT_EQ(s.tryFind("Kotak"), nullptr);
+    walk("S", 1.5f);
+    walk("W", 1.5f);
+    EXPECT_EQ(s.tryFind("TeksFoto"), nullptr);
+    for (const Scenario::LogLine& line : s.log()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+}
+
 TEST(HouseHints, TheLockedDoorTextShowsForTwoSecondsFromTheFirstTry) {
     Scenario s({.scene = kScene, .frameDt = 0.02f});
     s.frame();
@@ -82,7 +110,7 @@ TEST(HouseHints, TheHelpButtonHidesItselfWhenClicked) {
     Scenario s({.scene = kScene});
     s.frame();
     ASSERT_TRUE(s.find("TombolBantuan").activeSelf());
-    s.play("0 mouse to 1220 660\n0 mouse down 0\n0.1 mouse up 0\n");
+    s.play("0 mouse to 80 640\n0 mouse down 0\n0.1 mouse up 0\n");
     s.seconds(0.5f);
     EXPECT_FALSE(s.find("TombolBantuan").activeSelf());
 }
@@ -95,11 +123,18 @@ TEST(HouseHints, TheTransientAnimationRemovesItselfAfterOneSecond) {
     EXPECT_EQ(s.tryFind("AnimasiSementara"), nullptr);
 }
 
+// The house controller's fields in the scene's JSON.
+nlohmann::json& houseFields(nlohmann::json& scene) {
+    for (nlohmann::json& o : scene["objects"])
+        if (o.value("name", "") == "RumahGaib") return o["components"][0];
+    throw std::runtime_error("no RumahGaib in " + std::string(kScene));
+}
+
 TEST(HouseHints, TheSceneCheckerRefusesAHouseWithoutItsHints) {
     for (const char* field : {"objbox", "objtxtpintuterkunci", "objbtnbantuan"}) {
         nlohmann::json scene;
         std::ifstream(sourcePath(kScene)) >> scene;
-        scene["objects"][0]["components"][0].erase(field);
+        houseFields(scene).erase(field);
         TempFolder folder;
         const auto file = folder.root() / "items-rumah.json";
         std::ofstream(file) << scene.dump(1);
@@ -116,8 +151,8 @@ TEST(HouseHints, TheSceneCheckerRefusesAHouseWithoutItsHints) {
     // The photo hint and the notification may be left out.
     nlohmann::json scene;
     std::ifstream(sourcePath(kScene)) >> scene;
-    scene["objects"][0]["components"][0].erase("objtxtfoto");
-    scene["objects"][0]["components"][0].erase("objtxtpemberitahuan");
+    houseFields(scene).erase("objtxtfoto");
+    houseFields(scene).erase("objtxtpemberitahuan");
     TempFolder folder;
     const auto file = folder.root() / "items-rumah.json";
     std::ofstream(file) << scene.dump(1);

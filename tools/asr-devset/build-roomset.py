@@ -1,0 +1,394 @@
+#!/usr/bin/env python3
+"""Builds the recogniser's room set: the game's phrases and other speech as players' rooms and
+microphones make them sound.
+
+    tools/asr-devset/build-roomset.py OUT_DIR [--jobs N]
+
+Voices are espeak-ng's Indonesian and Malay voices and variants and Festival's Czech and Russian
+voices (built from recordings of real speakers), each reading the Latin line respelt for its
+language. Every recording passes through a room (sox reverb: reverberance, damping, size and
+pre-delay of its own), a microphone (band limits, a cheap capsule's resonance, automatic gain,
+clipping) and noise at a level of its own. Speeds run from slow to quick.
+
+Manifests for asr-eval (path, tab, expected heard form, tab, second at which speech ends):
+  room-tune.tsv     tuning voices in tuning rooms: the thresholds are chosen on this one
+  room-voices.tsv   held-out voices in tuning rooms
+  room-rooms.tsv    tuning voices in held-out rooms
+  room-both.tsv     held-out voices in held-out rooms
+  room-all.tsv      the four
+  adapt/            for adapting the acoustic model, never measured on: the phrases and the other
+                    speech read by the tuning voices and many more espeak variants, dry, in the
+                    tuning rooms and in rooms drawn at random (reverberance 10-95, damping, size,
+                    pre-delay, microphone band, resonance, automatic gain, clipping, noise), with
+                    transcriptions (adapt.fileids, adapt.transcription) and a dictionary of their
+                    words (adapt.dict: ayat.dict and Indonesian spelling read as the model's
+                    phones)
+The held-out voices and rooms are kept out of tuning and adaptation. The result is the same on
+every run (sox -R keeps its noise repeatable).
+"""
+
+import argparse
+import concurrent.futures
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# (engine, voice) by split. The espeak voices of the dry sets' held-out manifests (heldout.tsv,
+# voices.tsv) are in neither list, so the dry sets stay held out after adaptation.
+TUNE_VOICES = [
+    ("espeak", "id+m1"), ("espeak", "id+f2"), ("espeak", "id+m4"), ("espeak", "ms+f3"),
+    ("espeak", "id+m3"), ("espeak", "id+f1"), ("espeak", "ms+m6"), ("espeak", "id+Annie"),
+    ("espeak", "id+Michael"), ("espeak", "id+klatt3"),
+    ("festival", "czech_dita"), ("festival", "czech_krb"), ("festival", "msu_ru_nsh_clunits"),
+]
+HELDOUT_VOICES = [
+    ("espeak", "id+m6"), ("espeak", "ms+m4"), ("espeak", "id+Alicia"), ("espeak", "id+Andy"),
+    ("espeak", "id+klatt5"), ("espeak", "id+grandma"),
+    ("festival", "czech_machac"), ("festival", "czech_ph"),
+]
+
+# Voices only the adaptation set hears: espeak variants named in no other list.
+ADAPT_ONLY_VOICES = [("espeak", "id+" + v) for v in (
+    "Alex", "Andrea", "Antonio", "Auntie", "Belinda", "Benjamin", "Caleb", "David", "Denis",
+    "Ed", "Gene", "Hugo", "Iven", "Jacky", "John", "Lee", "Linda", "Marco", "Max", "Mike",
+    "Paul", "Pedro", "Quincy", "Rob", "Robert", "Steph", "Storm", "Zac", "anika", "m2", "f4")]
+ADAPT_ONLY_VOICES = [v for v in ADAPT_ONLY_VOICES if v[1] not in ("id+m2", "id+f4")]  # voices.tsv
+
+# name: (reverb, microphone, noise). reverb: sox reverb's reverberance, HF damping, room scale,
+# stereo depth, pre-delay (ms) and wet gain, or "" for a dry room. microphone: sox effects.
+# noise: (kind, amplitude) pairs mixed in, a kind being a sox synth noise or "hum" (mains hum).
+AGC = "compand 0.02,0.3 -70,-70,-50,-30,-20,-12,0,-8 -3"
+TUNE_ROOMS = {
+    "bedroom-phone": ("40 60 35 100 4 0", f"highpass 120 lowpass 7000 equalizer 2800 1.2q 6 {AGC}",
+                      [("pinknoise", 0.006)]),
+    "hall-laptop": ("75 35 85 100 15 -2", "highpass 90 equalizer 1200 1q -4 equalizer 4000 2q 5 lowpass 7500",
+                    [("brownnoise", 0.03)]),
+    "bathroom-clipping": ("70 10 45 100 2 0", "highpass 200 equalizer 1800 1.5q 8 gain 5",
+                          [("whitenoise", 0.002)]),
+    "living-agc": ("55 50 65 100 8 -1", f"highpass 100 lowpass 7200 {AGC}", [("pinknoise", 0.02)]),
+    "dry-telephone": ("", "sinc 300-3400 gain 4", [("whitenoise", 0.003)]),
+    "kitchen-fan": ("50 40 55 100 6 -1", "highpass 150 lowpass 6500",
+                    [("brownnoise", 0.05), ("hum", 0.01)]),
+}
+HELDOUT_ROOMS = {
+    "moderate-laptop": ("62 45 60 100 10 0", "highpass 100 equalizer 3500 1.5q 5 lowpass 7000",
+                        [("pinknoise", 0.01)]),
+    "heavy-reverb": ("88 25 95 100 25 0", "highpass 100", [("pinknoise", 0.004)]),
+    "phone-agc-noise": ("35 70 30 100 3 -2",
+                        f"highpass 250 lowpass 5000 equalizer 2200 1q 9 {AGC} gain 2",
+                        [("whitenoise", 0.01)]),
+    "big-room-clipping": ("80 55 100 100 35 -3", "equalizer 1500 1q 6 gain 4",
+                          [("brownnoise", 0.04)]),
+}
+
+# Reading speeds: espeak words a minute, and Festival's duration stretch for the same step.
+SPEEDS = [(115, 1.35), (140, 1.15), (165, 1.0), (190, 0.88), (210, 0.8)]
+PITCHES = [35, 50, 65]
+ADAPT_SPEEDS = [(125, 1.25), (155, 1.05), (180, 0.93), (200, 0.85)]
+
+SOUNDS = {
+    "hiss": "synth 3 whitenoise vol 0.02",
+    "rumble": "synth 3 brownnoise vol 0.1",
+    "hum": "synth 3 sine 100 vol 0.05",
+    "beep": "synth 0.5 sine 880 vol 0.3 pad 0.8 1.5",
+    "knock": "synth 0.04 brownnoise vol 0.8 pad 0.6 0.3 repeat 3 pad 0 1.2",
+    "cough": "synth 0.25 pinknoise vol 0.7 fade q 0.02 0.25 0.15 pad 0.7 1.3",
+    "breath": "synth 0.8 pinknoise vol 0.15 highpass 1000 fade h 0.3 0.8 0.4 pad 0.6 1.2",
+    "clap": "synth 0.02 whitenoise vol 0.9 pad 0.5 0.5 repeat 5 pad 0 1.2",
+    "tones": "synth 1.2 sine 300-900 vol 0.3 pad 0.6 1.2",
+}
+
+CZECH = [("sy", "š"), ("sh", "š"), ("ny", "ň"), ("kh", "ch"), ("dz", "z"), ("c", "č"), ("j", "dž"), ("y", "j"),
+         ("w", "v"), ("q", "k")]
+RUSSIAN = [("sy", "ш"), ("sh", "ш"), ("kh", "х"), ("ng", "нг"), ("ny", "нь"), ("dz", "з"),
+           ("ya", "я"), ("yu", "ю"), ("j", "дж"), ("c", "ч"), ("a", "а"), ("b", "б"), ("d", "д"),
+           ("e", "е"), ("f", "ф"), ("g", "г"), ("h", "х"), ("i", "и"), ("k", "к"), ("l", "л"),
+           ("m", "м"), ("n", "н"), ("o", "о"), ("p", "п"), ("q", "к"), ("r", "р"), ("s", "с"),
+           ("t", "т"), ("u", "у"), ("v", "в"), ("w", "в"), ("y", "й"), ("z", "з"), ("x", "кс")]
+
+
+def random_room(rng):
+    """A room and microphone drawn from wide ranges, for the adaptation set only."""
+    reverb = "" if rng.random() < 0.15 else (
+        f"{rng.randint(10, 95)} {rng.randint(0, 80)} {rng.randint(20, 100)} 100 "
+        f"{rng.randint(0, 40)} {rng.randint(-4, 0)}")
+    mic = [f"highpass {rng.choice([60, 100, 150, 200, 300])}",
+           f"lowpass {rng.choice([3400, 4500, 5500, 6500, 7500])}"]
+    if rng.random() < 0.7:
+        mic.append(f"equalizer {rng.randint(800, 4500)} {rng.choice([0.7, 1, 1.5, 2])}q "
+                   f"{rng.randint(-6, 10)}")
+    if rng.random() < 0.4:
+        mic.append(AGC)
+    if rng.random() < 0.3:
+        mic.append(f"gain {rng.randint(2, 6)}")
+    noise = [(rng.choice(["pinknoise", "brownnoise", "whitenoise"]),
+              round(10 ** rng.uniform(-2.8, -1.3), 4))]
+    if rng.random() < 0.15:
+        noise.append(("hum", round(10 ** rng.uniform(-2.5, -1.8), 4)))
+    return reverb, " ".join(mic), noise
+
+
+# Indonesian spelling as the acoustic model's phones, for the adaptation set's other speech.
+SPELLING = [("ng", "NG"), ("ny", "N Y"), ("sy", "SH"), ("kh", "HH"), ("dz", "Z"), ("gh", "G"),
+            ("th", "T"), ("ai", "AY"), ("au", "AW"), ("a", "AA"), ("b", "B"), ("c", "CH"),
+            ("d", "D"), ("e", "AH"), ("f", "F"), ("g", "G"), ("h", "HH"), ("i", "IY"),
+            ("j", "JH"), ("k", "K"), ("l", "L"), ("m", "M"), ("n", "N"), ("o", "OW"), ("p", "P"),
+            ("q", "K"), ("r", "R"), ("s", "S"), ("t", "T"), ("u", "UW"), ("v", "F"), ("w", "W"),
+            ("x", "K S"), ("y", "Y"), ("z", "Z")]
+
+
+def words_of(text):
+    return [w for w in re.sub(r"[^a-z ]", " ", text.lower().replace("'", "")).split() if w]
+
+
+def pronounce(word):
+    phones = []
+    i = 0
+    while i < len(word):
+        for letters, said in SPELLING:
+            if word.startswith(letters, i):
+                phones.append(said)
+                i += len(letters)
+                break
+        else:
+            i += 1
+    out = []
+    for p in " ".join(phones).split():
+        if not out or out[-1] != p:  # doubled letters are one sound
+            out.append(p)
+    return " ".join(out)
+
+
+def respell(text, voice):
+    """The Latin line as a reader of the voice's language would write it to say it the same."""
+    text = text.replace("-", " ").replace("'", "")
+    if not voice.startswith(("czech", "msu_ru")):
+        return text
+    rules = CZECH if voice.startswith("czech") else RUSSIAN
+    out = []
+    lower = text.lower()
+    i = 0
+    while i < len(lower):
+        for a, b in rules:
+            if lower.startswith(a, i):
+                out.append(b)
+                i += len(a)
+                break
+        else:
+            out.append(lower[i])
+            i += 1
+    return "".join(out)
+
+
+def run(args, stdin=None):
+    subprocess.run(args, input=stdin, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def synthesise(engine, voice, speed, pitch, text, raw):
+    wpm, stretch = speed
+    if engine == "espeak":
+        run(["espeak-ng", "-v", voice, "-s", str(wpm), "-p", str(pitch), "-w", raw, "--", text])
+    else:
+        data = text.encode("iso-8859-2" if voice.startswith("czech") else "utf-8")
+        run(["text2wave", "-eval", f"(voice_{voice})",
+             "-eval", f"(Parameter.set 'Duration_Stretch {stretch})", "-o", raw], stdin=data)
+
+
+def condition(tmp, padded, room, out):
+    """Passes `padded` through a room: reverb, microphone, then noise."""
+    reverb, mic, noises = room
+    total = float(subprocess.check_output(["soxi", "-D", padded]).decode())
+    effects = (["reverb"] + reverb.split() if reverb else []) + mic.split()
+    shaped = os.path.join(tmp, "shaped.wav")
+    # A microphone with gain in its chain clips on purpose; the others are kept from clipping.
+    guard = [] if "gain" in mic.split() else ["-G"]
+    run(["sox", "-R"] + guard + [padded, "-b", "16", shaped] + effects)
+    inputs = [shaped]
+    for n, (kind, amplitude) in enumerate(noises):
+        noise = os.path.join(tmp, f"noise{n}.wav")
+        source = ["sine", "100"] if kind == "hum" else [kind]  # mains hum, rectified
+        run(["sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", noise, "synth",
+             f"{total}"] + source + ["vol", str(amplitude)])
+        inputs.append(noise)
+    if len(inputs) == 1:
+        shutil.copy(shaped, out)
+    else:
+        run(["sox", "-R", "-m", "-v", "1"] + sum((["-v", "1", f] for f in inputs[1:]), [inputs[0]])
+            + ["-b", "16", out])
+
+
+def render(job):
+    """Makes one recording; returns its manifest line."""
+    out_dir, name, engine, voice, speed, pitch, room, expected, text = job
+    wav = os.path.join(out_dir, name + ".wav")
+    with tempfile.TemporaryDirectory() as tmp:
+        raw = os.path.join(tmp, "raw.wav")
+        speech = os.path.join(tmp, "speech.wav")
+        padded = os.path.join(tmp, "padded.wav")
+        if engine == "sound":
+            run(["sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", padded] + text.split())
+            length = None
+        else:
+            synthesise(engine, voice, speed, pitch, respell(text, voice), raw)
+            run(["sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16", speech,
+                 "silence", "1", "0.02", "0.2%", "reverse", "silence", "1", "0.02", "0.2%",
+                 "reverse", "gain", "-n", "-3"])
+            length = float(subprocess.check_output(["soxi", "-D", speech]).decode())
+            run(["sox", "-R", speech, padded, "pad", "0.6", "1.2"])
+        if room is None:
+            shutil.copy(padded, wav)
+        else:
+            condition(tmp, padded, room, wav)
+    end = "" if length is None else f"{0.6 + length:.3f}"
+    return f"{os.path.basename(out_dir)}/{name}.wav\t{expected}\t{end}"
+
+
+def read_phrases():
+    phrases = []
+    with open(os.path.join(HERE, "phrases.tsv"), encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                heard, latin, _arabic = line.split("\t")
+                phrases.append((heard, latin))
+    return phrases
+
+
+def read_others():
+    others = []
+    with open(os.path.join(HERE, "others.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#") and not line.startswith("voice:"):
+                others.append(line)
+    return others
+
+
+def slug(voice):
+    return re.sub(r"[^A-Za-z0-9]+", "-", voice)
+
+
+def plan(out):
+    phrases = read_phrases()
+    others = read_others()
+    splits = {
+        "room-tune": (TUNE_VOICES, TUNE_ROOMS),
+        "room-voices": (HELDOUT_VOICES, TUNE_ROOMS),
+        "room-rooms": (TUNE_VOICES, HELDOUT_ROOMS),
+        "room-both": (HELDOUT_VOICES, HELDOUT_ROOMS),
+    }
+    jobs = {}
+    for split, (voices, rooms) in splits.items():
+        wav_dir = os.path.join(out, split)
+        lines = jobs.setdefault(split, [])
+        room_names = list(rooms)
+        n = 0
+        for p, (heard, latin) in enumerate(phrases):
+            for v, (engine, voice) in enumerate(voices):
+                for r, room in enumerate(room_names):
+                    n += 1
+                    speed = SPEEDS[(p + v + r) % len(SPEEDS)]
+                    pitch = PITCHES[(p + 2 * v + r) % len(PITCHES)]
+                    name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room}"
+                    lines.append((wav_dir, name, engine, voice, speed, pitch, rooms[room], heard, latin))
+        # Other speech: every text by two voices, each in a room and at a speed of its own.
+        for o, text in enumerate(others):
+            for k in range(2):
+                v = (2 * o + k) % len(voices)
+                engine, voice = voices[v]
+                room = room_names[(o + 3 * k) % len(room_names)]
+                speed = SPEEDS[(o + k) % len(SPEEDS)]
+                pitch = PITCHES[(o + k) % len(PITCHES)]
+                name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room}"
+                lines.append((wav_dir, name, engine, voice, speed, pitch, rooms[room], "", text))
+        for s, effect in SOUNDS.items():
+            for room in room_names:
+                lines.append((wav_dir, f"{s}-{room}", "sound", "", None, 0, rooms[room], "", effect))
+    adapt_dir = os.path.join(out, "adapt")
+    adapt = jobs.setdefault("adapt", [])
+    rng = random.Random(17)
+    voices = TUNE_VOICES + ADAPT_ONLY_VOICES
+    tune_rooms = list(TUNE_ROOMS)
+    n = 0
+    texts = [(heard, latin) for heard, latin in phrases] + [(None, text) for text in others]
+    for t, (heard, text) in enumerate(texts):
+        # Each phrase by every voice twice, each other line by every third voice once: in the
+        # tuning rooms, dry, and mostly in rooms of their own.
+        for v, (engine, voice) in enumerate(voices):
+            if heard is None and (t + v) % 3:
+                continue
+            for k in range(2 if heard else 1):
+                n += 1
+                choice = (t + v + k) % 4
+                room = (None if choice == 0 else
+                        TUNE_ROOMS[tune_rooms[(t + v) % len(tune_rooms)]] if choice == 1 else
+                        random_room(rng))
+                speed = ADAPT_SPEEDS[(t + v + k) % len(ADAPT_SPEEDS)]
+                pitch = PITCHES[(t + 2 * v + k) % len(PITCHES)] + 5
+                name = f"a{n}-{slug(voice)}-{speed[0]}"
+                said = heard if heard else " ".join(words_of(text))
+                adapt.append((adapt_dir, name, engine, voice, speed, pitch, room, said, text))
+    return jobs
+
+
+def write_dictionary(path, jobs):
+    """ayat.dict, then every other word of the transcriptions in Indonesian spelling."""
+    ayat = os.path.join(HERE, "..", "..", "speech-backend", "model", "ayat.dict")
+    with open(ayat, encoding="utf-8") as f:
+        lines = [line for line in f if line.strip()]
+    known = {line.split()[0].split("(")[0] for line in lines}
+    for job in jobs:
+        for word in job[7].split():
+            if word not in known:
+                known.add(word)
+                lines.append(f"{word} {pronounce(word)}\n")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("".join(lines))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("out")
+    parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
+    parser.add_argument("--only", choices=["adapt"], help="make the adaptation set alone")
+    args = parser.parse_args()
+    for tool in ("espeak-ng", "sox", "soxi", "text2wave"):
+        if shutil.which(tool) is None:
+            sys.exit(f"build-roomset: {tool} is missing (tools/setup.sh)")
+    out = os.path.abspath(args.out)
+    jobs = plan(out)
+    if args.only:
+        jobs = {args.only: jobs[args.only]}
+    for split in jobs:
+        os.makedirs(os.path.join(out, split), exist_ok=True)
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        results = {split: list(pool.map(render, lines)) for split, lines in jobs.items()}
+    for split, lines in results.items():
+        if split == "adapt":
+            continue
+        with open(os.path.join(out, split + ".tsv"), "w", encoding="utf-8") as f:
+            f.write("".join(line + "\n" for line in lines))
+    if "room-tune" in results:
+        with open(os.path.join(out, "room-all.tsv"), "w", encoding="utf-8") as f:
+            for split in ("room-tune", "room-voices", "room-rooms", "room-both"):
+                f.write("".join(line + "\n" for line in results[split]))
+    with open(os.path.join(out, "adapt", "adapt.fileids"), "w", encoding="utf-8") as ids, \
+         open(os.path.join(out, "adapt", "adapt.transcription"), "w", encoding="utf-8") as tr:
+        for job in jobs["adapt"]:
+            name, heard = job[1], job[7]
+            ids.write(name + "\n")
+            tr.write(f"<s> {heard} </s> ({name})\n")
+    write_dictionary(os.path.join(out, "adapt", "adapt.dict"), jobs["adapt"])
+    counts = ", ".join(f"{len(results[s])} {s}" for s in results)
+    print(f"build-roomset: {counts} in {out}")
+
+
+if __name__ == "__main__":
+    main()
