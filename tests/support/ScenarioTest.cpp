@@ -107,13 +107,10 @@ TEST(Scenario, WhatCannotStartSaysWhy) {
                        .input = "0 tap Pause\n1 key down Spce\n"})
                   .find(":2: unknown key"),
               std::string::npos);
-    // Nothing of a scenario that could not start listens to the log any more: the next one
-    // hears only its own lines.
-    Log::info("after the failed starts");
-    Scenario s({.scene = "demo", .assetFolder = kDemoAssets});
-    EXPECT_FALSE(s.logged("after the failed starts"));
-    Log::info("while it runs");
-    EXPECT_EQ(s.logCount("while it runs"), 1);
+    // Nothing of a scenario that could not start is left listening to the log.
+    const LogCapture capture;
+    Log::info("a line after the scenarios that could not start");
+    EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 }  // namespace
