@@ -407,6 +407,41 @@ TEST(PlayerVolumes, WalkingIntoTheWinVolumeWinsTheLevel) {
     EXPECT_FALSE(s.find("PanelKontrol").activeSelf());
 }
 
+// The house's level has the house controller; its photo volume shows the hint while the player
+// is inside.
+TEST(PlayerVolumes, ThePhotoVolumeShowsTheHouseHintWhileThePlayerIsInside) {
+    ScenarioOptions o;
+    o.scene = "tests/scenes/spine.json";
+    o.frameDt = 0.02f;
+    Scenario s(o);
+    s.seconds(kReleased);
+    teleport(s, {-10, 1.05f, -14});
+    s.play("0.1 key down W\n");
+    ASSERT_TRUE(s.until([&] { return where(s).z > -10; }, 3));
+    EXPECT_TRUE(s.find("TeksFoto").activeSelf());
+    ASSERT_TRUE(s.until([&] { return where(s).z > -7.5f; }, 3));
+    EXPECT_FALSE(s.find("TeksFoto").activeSelf());
+}
+
+// Clip events reach the two turns by name; a frozen player keeps what they set.
+TEST(PlayerLook, ClipEventsSetTheBodysYawAndTheCamerasPitchByName) {
+    Scenario s(level());
+    PlayerController& p = s.get<PlayerController>("Player");
+    s.seconds(kReleased);
+    p.locked = true;
+    const Value yaw = 135.0f, pitch = 20.0f;
+    p.type().method("ClampYAxis")->call(p, std::span(&yaw, 1));
+    p.type().method("ClampXAxis")->call(p, std::span(&pitch, 1));
+    s.frames(3);
+    EXPECT_NEAR(s.find("Player").transform().eulerAngles().y, 135, 1e-3);
+    EXPECT_NEAR(s.find("Kamera").transform().eulerAngles().x, 20, 1e-3);
+    EXPECT_NEAR(s.find("Kamera").transform().eulerAngles().y, 135, 1e-3);
+    // Released, the next look sets the body back to its own yaw.
+    p.locked = false;
+    s.frame();
+    EXPECT_NEAR(deltaAngle(s.find("Player").transform().eulerAngles().y, p.Look.x), 0, 1e-3);
+}
+
 // ---- what the scene checker refuses -------------------------------------------------------------
 
 TEST(PlayerConfiguration, TheCheckerNamesTheObjectAndFieldOfAMistake) {
