@@ -67,6 +67,34 @@ TEST(PlayerWalk, KeysAndScriptedAxesMoveTheBodyAtItsSpeed) {
     }
 }
 
+// The ramp rises toward +x from the floor (x = -13.4) to its top end (x = -7.3, 2.2 high).
+TEST(PlayerWalk, UpAndDownTheSlopeSheStaysOnTheGround) {
+    struct Case {
+        float yaw;
+        Vec3 from;
+        float rise;
+    };
+    for (const Case& c : {Case{90, {-12.5f, 1.35f, 0}, 1}, Case{270, {-8, 2.9f, 0}, -1}}) {
+        SCOPED_TRACE(c.yaw);
+        Scenario s(level());
+        PlayerController& p = s.get<PlayerController>("Player");
+        s.seconds(kReleased);
+        teleport(s, c.from);
+        p.Look.x = c.yaw;
+        s.frames(5);
+        ASSERT_TRUE(p.canBeCatchen);
+        const float startY = where(s).y;
+        s.play("0 key down W\n1.5 key up W\n");
+        bool alwaysGrounded = true;
+        for (int i = 0; i < 75; ++i) {
+            s.frame();
+            alwaysGrounded = alwaysGrounded && p.canBeCatchen;
+        }
+        EXPECT_TRUE(alwaysGrounded);
+        EXPECT_GT((where(s).y - startY) * c.rise, 1.0f);
+    }
+}
+
 TEST(PlayerWalk, WalkingPlaysTheBobAndHidesTheHelpButtonStandingStillPlaysIdle) {
     Scenario s(level("3.5 key down W\n5 key up W\n"));
     PlayerController& p = s.get<PlayerController>("Player");
@@ -158,13 +186,21 @@ TEST(PlayerLook, PitchStopsAtItsLimitsWithoutGatheringBeyondThem) {
     EXPECT_FLOAT_EQ(p.Look.y, -78);  // moving back turns the view at once
 }
 
-TEST(PlayerLook, PausedGameDoesNotTurn) {
-    Scenario s(level("3.5 tap Pause\n3.8 mouse move 40 0\n4 tap Pause\n"));
+// While the game stands still the look and the Crouch and Drop presses wait with it: none of
+// them acts when play resumes.
+TEST(PlayerLook, PausedGameNeitherTurnsNorTakesPresses) {
+    Scenario s(level("3.5 tap Pause\n3.8 mouse move 40 0\n3.8 tap Crouch\n3.8 tap Drop\n4 tap Pause\n"));
     PlayerController& p = s.get<PlayerController>("Player");
-    s.seconds(3.9f);
+    Inventory& hand = s.get<Inventory>("Player");
+    s.seconds(3.4f);
+    hand.AddItem(3, &s.find("Screwdriver"));
+    s.seconds(0.5f);
     EXPECT_FLOAT_EQ(s.world().time().timeScale(), 0);
     s.seconds(0.5f);
+    EXPECT_FLOAT_EQ(s.world().time().timeScale(), 1);
     EXPECT_FLOAT_EQ(p.Look.x, 0);
+    EXPECT_FALSE(p.crouch);
+    EXPECT_EQ(hand.CurrentItemID, 3);
 }
 
 // ---- crouching ----------------------------------------------------------------------------------
