@@ -1,7 +1,6 @@
 #include "engine/input/InputScript.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti {
 namespace {
@@ -145,10 +145,11 @@ TEST(InputScriptLoad, AMissingFileIsAnErrorNamingIt) {
 }
 
 TEST(InputScriptLoad, ErrorsNameTheFile) {
-    const auto path = std::filesystem::path(testing::TempDir()) / "broken-input.txt";
-    std::ofstream(path) << "0 press Pause\n1 key down Spce\n";
+    // A folder of its own: runs of this test in other builds on the machine must not write,
+    // read or remove each other's file.
+    const test::TempFolder folder;
+    const auto path = folder.write("broken-input.txt", "0 press Pause\n1 key down Spce\n");
     const auto result = InputScript::load(path);
-    std::filesystem::remove(path);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), path.string() + ":2: unknown key 'Spce'");
 }
