@@ -88,6 +88,11 @@ Decoder::~Decoder() {
         fe_free(frontEnd_);
     }
     if (ps_ != nullptr) {
+        // ps_free does not release what an utterance in progress holds (the grammar search's
+        // list of active nodes), so a recogniser freed while the reader is speaking ends it first.
+        if (inUtterance_) {
+            ps_end_utt(ps_);
+        }
         ps_free(ps_);
     }
 }
@@ -95,7 +100,10 @@ Decoder::~Decoder() {
 std::pair<std::vector<double>, int> Decoder::cepstralSum(std::span<const std::int16_t> samples) {
     std::vector<double> sum(initialMean_.size(), 0.0);
     if (frontEnd_ == nullptr) {
-        frontEnd_ = fe_init_auto_r(cmd_ln_retain(ps_get_config(ps_)));
+        // The front end takes a reference to the settings of its own (sphinxbase's header says
+        // it claims the caller's; the library retains, and fe_free releases that one alone), so
+        // retaining them here too kept them, and every decoder's settings, past ps_free.
+        frontEnd_ = fe_init_auto_r(ps_get_config(ps_));
     }
     if (frontEnd_ == nullptr || sum.empty() ||
         fe_get_output_size(frontEnd_) != static_cast<int>(sum.size())) {
