@@ -2,7 +2,11 @@
 // hears, sees, chases, searches, opens the locked door in its way, searches the bed it was told
 // about and catches the player there and in the open, each catch costing one life.
 
+#include <fstream>
+#include <functional>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include "game/flow/GameControll.h"
 #include "game/world/Door.h"
 #include "tests/game/enemy/HouseFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -223,6 +228,48 @@ TEST(Ghost, CatchesASeenPlayerInTheOpenForOneLife) {
     h.s.seconds(2.5f);
     EXPECT_EQ(game.lifeCount, lives - 1);
     EXPECT_FALSE(h.s.logged("Game Over"));
+}
+
+// ---- what the scene checker refuses -------------------------------------------------------------
+
+TEST(GhostConfiguration, TheCheckerNamesTheObjectAndFieldOfAMistake) {
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json& enemy)> edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one way point", [](auto& e) { e["wayPoints"] = {"@wp1"}; },
+         "object Hantu, component Enemy: field wayPoints: needs at least two way points (the first "
+         "is never chosen), has 1"},
+        {"no way points", [](auto& e) { e.erase("wayPoints"); }, "field wayPoints: needs at least two"},
+        {"one footstep", [](auto& e) { e["footSteps"] = {"sounds/hantu/langkah-1.wav"}; },
+         "object Hantu, component Enemy: field footSteps: needs at least two clips (the first is "
+         "never played), has 1"},
+        {"no head", [](auto& e) { e.erase("head"); }, "component Enemy: field head: not set"},
+        {"no player", [](auto& e) { e["player"] = nullptr; }, "component Enemy: field player: not set"},
+    };
+    std::ifstream in(sourcePath(kHouse));
+    const nlohmann::json original = nlohmann::json::parse(in);
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json scene = original;
+        for (auto& o : scene["objects"])
+            if (o.value("name", "") == "Hantu")
+                for (auto& component : o["components"])
+                    if (component["type"] == "Enemy") c.edit(component);
+        folder.write("rumah.json", scene.dump());
+        ScenarioOptions o;
+        o.scene = (folder.root() / "rumah.json").string();
+        o.dataFolder = folder / "data";
+        try {
+            Scenario s(o);
+            ADD_FAILURE() << "the scene loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace
