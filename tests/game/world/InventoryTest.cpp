@@ -184,6 +184,20 @@ TEST(Inventory, TheHandClipPlaysOnTheAnchorHoldingTheItem) {
     EXPECT_EQ(s.logCount("Inventory: hand anchor 1 has no ClipPlayer for PutarKunci"), 1);
 }
 
+TEST(Inventory, AHeldItemDestroyedElsewhereLeavesAnEmptyHandOnTheNextDrop) {
+    Scenario s({.scene = kScene});
+    s.frame();
+    pickUp(s, "Kunci");
+    s.world().destroy(s.find("Kunci"));
+    s.frame();
+    Hand h = hand(s);
+    h.inventory.DropItem();
+    EXPECT_EQ(h.inventory.CurrentItemID, -1);
+    EXPECT_FALSE(h.dropButton.enabled());
+    pickUp(s, "Screwdriver");
+    EXPECT_EQ(h.inventory.CurrentItemID, 2);
+}
+
 TEST(Inventory, DroppingOrRemovingWithAnEmptyHandChangesNothing) {
     Scenario s({.scene = kScene});
     s.seconds(0.5f);
