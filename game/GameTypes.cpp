@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "engine/physics/Layers.h"
+
 #include "game/ads/Register.h"
 #include "game/dialogue/Register.h"
 #include "game/enemy/Register.h"
@@ -13,6 +15,9 @@
 namespace samerti {
 
 void registerGameTypes() {
+    // Doors have a layer of their own: the navigation surface leaves it out (the ghost walks
+    // through doorways and opens what it bumps into), while sight rays still hit closed doors.
+    Layers::setName(kDoorLayer, "Door");
     registerAdsTypes();
     registerDialogueTypes();
     registerEnemyTypes();

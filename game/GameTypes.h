@@ -3,6 +3,9 @@
 
 namespace samerti {
 
+// The layer scene files put doors on.
+inline constexpr int kDoorLayer = 9;
+
 void registerGameTypes();
 
 }  // namespace samerti

@@ -22,7 +22,7 @@ constexpr Color kStripColor{0.12f, 0.12f, 0.15f, 1};
 constexpr Color kButtonColor{0.85f, 0.85f, 0.85f, 1};
 constexpr Color kButtonOffColor{0.85f, 0.85f, 0.85f, 0.35f};
 constexpr Color kLabelColor{0.07f, 0.07f, 0.09f, 1};
-constexpr AdValue kNothingEarned{0, "IDR"};
+const AdValue kNothingEarned{0, "IDR"};
 
 SceneObject& canvasObject(World& world, const char* name, int sortingOrder, Vec2 reference) {
     SceneObject& root = world.create(name);

@@ -1,5 +1,6 @@
 #include "engine/app/Settings.h"
 
+#include "engine/app/WholeFile.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -11,8 +12,7 @@
 #include <optional>
 #include <system_error>
 
-#include <fcntl.h>     // open
-#include <unistd.h>    // read, write, fsync, link, unlink
+#include <unistd.h>    // link, unlink
 
 namespace samerti {
 
@@ -22,64 +22,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 std::string errnoText(int code) { return std::error_code(code, std::system_category()).message(); }
-
-// Closes a descriptor on every path out of a function.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] bool valid() const { return fd_ >= 0; }
-    // Closes now, for callers that must know whether the close succeeded. Returns errno or 0.
-    int close() {
-        int result = ::close(fd_) == 0 ? 0 : errno;
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-enum class ReadStatus { Ok, Missing, Failed };
-
-struct ReadResult {
-    ReadStatus status;
-    std::string bytes;
-    int error = 0;
-};
-
-ReadResult readWhole(const fs::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    // ENOTDIR: a file stands where a folder of the path should be, so there is no store to keep.
-    if (!fd.valid() && (errno == ENOENT || errno == ENOTDIR)) return {ReadStatus::Missing, {}, 0};
-    if (!fd.valid()) return {ReadStatus::Failed, {}, errno};
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {ReadStatus::Failed, {}, errno};
-        if (n == 0) break;
-        bytes.append(buffer, std::size_t(n));
-    }
-    return {ReadStatus::Ok, std::move(bytes), 0};
-}
-
-// Returns errno or 0.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return 0;
-}
 
 // The float's shortest decimal form, widened to the double that prints the same way, so the file
 // reads "0.1" rather than "0.10000000149011612". Reading it back as double and narrowing to float
@@ -252,21 +194,22 @@ void Settings::clear() {
 }
 
 void Settings::load() {
-    ReadResult read = readWhole(file_);
-    if (read.status == ReadStatus::Missing) return;
-    if (read.status == ReadStatus::Failed) {
+    Result<std::optional<std::string>> read = readWholeFile(file_);
+    if (!read) {
         persistent_ = false;
-        Log::error("settings: cannot read " + file_.string() + " (" + errnoText(read.error) +
+        Log::error("settings: cannot read " + file_.string() + " (" + read.error() +
                    "); it is left alone and settings are kept in memory only this run");
         return;
     }
+    if (!*read) return;
+    const std::string& bytes = **read;
 
     std::optional<std::string> fault;
-    if (read.bytes.empty()) {
+    if (bytes.empty()) {
         fault = "the file is empty";
     } else {
         try {
-            fault = decode(json::parse(read.bytes), entries_);
+            fault = decode(json::parse(bytes), entries_);
         } catch (const json::exception& e) {
             // A parse error, or a number beyond a double ("out_of_range.406"). Drop the
             // library's "[json.exception.parse_error.101] " prefix.
@@ -308,40 +251,13 @@ void Settings::save() {
     }
     const std::string text = document.dump(2) + "\n";
 
-    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-    fs::path temp = file_;
-    temp += ".tmp";
-
-    // Returns the failed step with its reason, or an empty text.
-    auto attempt = [&]() -> std::string {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        if (ec) return "creating its folder: " + ec.message();
-        Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (!fd.valid()) return "creating " + temp.filename().string() + ": " + errnoText(errno);
-        int error = writeAll(fd.get(), text);
-        if (!error && ::fsync(fd.get()) != 0) error = errno;
-        int closeError = fd.close();
-        if (!error) error = closeError;
-        if (!error && ::rename(temp.c_str(), file_.c_str()) != 0) error = errno;
-        if (error) {
-            ::unlink(temp.c_str());
-            return "writing " + temp.filename().string() + ": " + errnoText(error);
-        }
-        // The rename is durable only once the folder is flushed too. Some file systems refuse to
-        // flush a folder; the new file is in place either way, so that is not a failure.
-        Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.valid()) ::fsync(dir.get());
-        return {};
-    };
-
-    std::string failure = attempt();
-    if (failure.empty()) {
+    Result<void> written = replaceWholeFile(file_, text);
+    if (written) {
         if (writeFailing_) Log::info("settings: " + file_.string() + " written again");
         writeFailing_ = false;
     } else if (!writeFailing_) {
         writeFailing_ = true;
-        Log::error("settings: cannot write " + file_.string() + " (" + failure +
+        Log::error("settings: cannot write " + file_.string() + " (" + written.error() +
                    "); changes are kept in memory until a write succeeds");
     }
 }

@@ -162,12 +162,12 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
 
     std::optional<InputScriptPlayer> script;
     if (!options.inputScript.empty()) {
-        InputScriptResult loaded = InputScript::load(options.inputScript);
-        if (!loaded.script) {
-            Log::error(loaded.error);
+        Result<InputScript> loaded = InputScript::load(options.inputScript);
+        if (!loaded) {
+            Log::error(loaded.error());
             return 2;
         }
-        script.emplace(std::move(*loaded.script));
+        script.emplace(std::move(*loaded));
         // Without a window the script's left button is the touch scheme's finger 0 itself.
         script->setMouseAsTouch(!window && options.controls == ControlScheme::Touch);
     }

@@ -219,7 +219,9 @@ bool SceneBuilder::readFields(const nlohmann::json& fields, Component& c,
         }
         // A value set again (an instance overriding its template) replaces the template's: the
         // references the template's value was waiting for go with it.
-        std::erase_if(deferred_, [&](const Deferred& d) { return d.component == &c && d.field == key; });
+        std::erase_if(deferred_, [&, &name = key](const Deferred& d) {
+            return d.component == &c && d.field == name;
+        });
         Reader reader(*this, idPrefix, key, &c);
         field->read(c, value, reader);
         if (reader.failed()) {

@@ -1,7 +1,5 @@
 #include "game/world/Inventory.h"
 
-#include <functional>
-
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
@@ -66,26 +64,23 @@ void Inventory::AddItem(int ID, Ref<SceneObject> ItemGO) {
     if (DropButton) DropButton->setEnabled(true);
 }
 
+// A held item destroyed by someone else leaves the hand empty too: the id, the object and the
+// drop button always agree.
 void Inventory::DropItem() {
-    if (!CurrentItem) {
-        CurrentItemID = -1;
-        return;
+    if (SceneObject* item = CurrentItem.get()) {
+        setLayerOfTree(*item, itemLayerID);
+        item->transform().setParent(nullptr);
+        setKinematic(*item, false);
     }
-    SceneObject& item = *CurrentItem;
-    setLayerOfTree(item, itemLayerID);
-    CurrentItemID = -1;
-    item.transform().setParent(nullptr);
-    setKinematic(item, false);
-    if (DropButton) DropButton->setEnabled(false);
-    CurrentItem = nullptr;
+    emptyHand();
 }
 
 void Inventory::RemoveItem() {
-    if (!CurrentItem) {
-        CurrentItemID = -1;
-        return;
-    }
-    world().destroy(*CurrentItem);
+    if (SceneObject* item = CurrentItem.get()) world().destroy(*item);
+    emptyHand();
+}
+
+void Inventory::emptyHand() {
     CurrentItemID = -1;
     if (DropButton) DropButton->setEnabled(false);
     CurrentItem = nullptr;

@@ -59,6 +59,7 @@ private:
     [[nodiscard]] std::string checkConfiguration() const;
     // Index in database->Items of the first record whose id is `id`; -1 when there is none.
     [[nodiscard]] int GetDatabaseID(int id) const;
+    void emptyHand();
 
     int currentHandPos = 0;  // index in handsPos of the anchor holding the current item
 };

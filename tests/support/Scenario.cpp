@@ -60,9 +60,9 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         (void)addHostServices(*world_, host, app, nullptr, std::move(scripted));  // headless: cannot fail
 
         if (!options_.inputFile.empty()) {
-            InputScriptResult loaded = InputScript::load(sourcePath(options_.inputFile));
-            if (!loaded) throw std::runtime_error(loaded.error);
-            script_.emplace(std::move(*loaded.script));
+            Result<InputScript> loaded = InputScript::load(sourcePath(options_.inputFile));
+            if (!loaded) throw std::runtime_error(loaded.error());
+            script_.emplace(std::move(*loaded));
             script_->setMouseAsTouch(options_.controls == ControlScheme::Touch);
         } else if (!options_.input.empty()) {
             play(options_.input);
@@ -116,9 +116,9 @@ bool Scenario::until(const std::function<bool()>& done, float maxSeconds) {
 }
 
 void Scenario::play(std::string_view script) {
-    InputScriptResult parsed = InputScript::parse(script, "scenario input");
-    if (!parsed) throw std::runtime_error(parsed.error);
-    script_.emplace(std::move(*parsed.script));
+    Result<InputScript> parsed = InputScript::parse(script, "scenario input");
+    if (!parsed) throw std::runtime_error(parsed.error());
+    script_.emplace(std::move(*parsed));
     script_->setMouseAsTouch(options_.controls == ControlScheme::Touch);
     scriptStart_ = world_->time().unscaledTime();
 }

@@ -107,6 +107,10 @@ TEST(Scenario, WhatCannotStartSaysWhy) {
                        .input = "0 tap Pause\n1 key down Spce\n"})
                   .find(":2: unknown key"),
               std::string::npos);
+    // Nothing of a scenario that could not start is left listening to the log.
+    const LogCapture capture;
+    Log::info("a line after the scenarios that could not start");
+    EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 }  // namespace

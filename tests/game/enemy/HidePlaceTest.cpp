@@ -114,6 +114,20 @@ TEST(HidePlace, EnteringAnotherPlaceWhileHiddenMovesThePlayerThere) {
                chest.transform().find("Keluar")->position(), 1e-4f);
 }
 
+TEST(HidePlace, AFingerOnTheLeaveButtonLetsThePlayerOut) {
+    Scenario s({.scene = kScene, .frameDt = 0.02f, .controls = ControlScheme::Touch});
+    s.seconds(kReleased);
+    PlayerController& p = s.get<PlayerController>("Player");
+    HidePlace& chest = s.get<HidePlace>("Peti");
+    chest.Interact();
+    s.play("0 touch begin 2 840 120\n0.1 touch end 2\n");
+    s.seconds(0.3f);
+    EXPECT_FALSE(p.hidePlace);
+    expectNear(s.find("Player").transform().position(),
+               chest.transform().find("Keluar")->position(), 1e-4f);
+    EXPECT_TRUE(chest.object().get<ClipPlayer>().isPlaying("PetiBuka"));
+}
+
 TEST(HidePlace, TheUnhideButtonDoesNothingWhileThePlayerIsFrozen) {
     Scenario s(level());
     s.seconds(kReleased);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/ClipPlayer.h"
 #include "engine/physics/Body.h"
 #include "engine/ui/UiImage.h"
 #include "game/world/Inventory.h"
@@ -165,6 +166,36 @@ TEST(Inventory, RemovingUsesTheItemUp) {
     s.frame();
     EXPECT_EQ(s.tryFind("Kunci"), nullptr);
     EXPECT_EQ(s.tryFind("Gagang"), nullptr);
+}
+
+TEST(Inventory, TheHandClipPlaysOnTheAnchorHoldingTheItem) {
+    Scenario s({.scene = kScene});
+    s.frame();
+    pickUp(s, "Kunci");
+    Inventory& inventory = s.get<Inventory>("Player");
+    inventory.PlayItemAnim("PutarKunci");
+    EXPECT_TRUE(s.get<ClipPlayer>("TanganKanan").isPlaying("PutarKunci"));
+    s.seconds(0.4f);
+    EXPECT_NEAR(s.find("TanganKanan").transform().localEulerAngles().z, 280, 5);  // the key turns
+
+    // The left anchor has no clip player: nothing plays, the log says which anchor.
+    pickUp(s, "Screwdriver");
+    inventory.PlayItemAnim("PutarKunci");
+    EXPECT_EQ(s.logCount("Inventory: hand anchor 1 has no ClipPlayer for PutarKunci"), 1);
+}
+
+TEST(Inventory, AHeldItemDestroyedElsewhereLeavesAnEmptyHandOnTheNextDrop) {
+    Scenario s({.scene = kScene});
+    s.frame();
+    pickUp(s, "Kunci");
+    s.world().destroy(s.find("Kunci"));
+    s.frame();
+    Hand h = hand(s);
+    h.inventory.DropItem();
+    EXPECT_EQ(h.inventory.CurrentItemID, -1);
+    EXPECT_FALSE(h.dropButton.enabled());
+    pickUp(s, "Screwdriver");
+    EXPECT_EQ(h.inventory.CurrentItemID, 2);
 }
 
 TEST(Inventory, DroppingOrRemovingWithAnEmptyHandChangesNothing) {

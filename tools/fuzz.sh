@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (the `fuzz` preset: clang, libFuzzer, AddressSanitizer and UBSan) and
+# runs each over its seed corpus in fuzz/corpus/NAME for a bounded time, then prints how many
+# inputs each one ran. New inputs it finds go to a scratch folder, not into the repository; a
+# crash stops the run with the input saved as build/fuzz/crash-*: fix the cause, then add the
+# input to the target's corpus so it is replayed ever after.
+#
+#     tools/fuzz.sh [SECONDS_PER_TARGET]     (default 15; CI's budget is two minutes in all)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-15}"
+targets=(scene settings input_script audio_clip grammar result)
+
+bash tools/setup.sh fuzz
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"${FUZZ_JOBS:-2}"
+
+export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+status=0
+for t in "${targets[@]}"; do
+  mkdir -p "$scratch/$t"
+  log="build/fuzz/fuzz_$t.log"
+  # -rss_limit_mb and -malloc_limit_mb: asking for gigabytes is itself a finding.
+  if ! build/fuzz/bin/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -malloc_limit_mb=1024 -max_len=65536 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
+       "$scratch/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
+    status=1
+    echo "fuzz_$t: FOUND A FAULT (see $log)"
+    grep -E "ERROR|SUMMARY|Test unit written" "$log" | head -5
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  echo "fuzz_$t: ${runs:-?} inputs in ${seconds} s"
+done
+exit $status
