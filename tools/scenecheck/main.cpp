@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     }
     for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "templates" : fs::path())) {
         auto world = makeWorld();
-        const std::string path = fs::relative(file, assets).generic_string();
+        const std::string path = file.lexically_relative(assets).generic_string();
         Result<Asset<Template>> tmpl = world->assets().load<Template>(path);
         if (!tmpl) {
             report(tmpl.failure());
