@@ -350,6 +350,26 @@ TEST(Ghost, ItsDoorProbeOpensALockedDoorAndOnlyRattlesAPadlockedOne) {
     }
 }
 
+TEST(Ghost, ASightingCancelsTheWaitAtASearchedPoint) {
+    House h;
+    h.putPlayer({-6, 1.05f, -3});
+    h.s.frames(5);
+    Enemy& g = h.wake({0, 0, -9}, 90);  // facing +x, she is to its left, out of the cone
+    h.s.frame();
+    ASSERT_GE(g.wpID, 1) << "patrolling";
+    g.CallEnemy(h.ghostAt() + Vec3{1, 0, 0});  // a point it is within reach of
+    h.s.frame();
+    ASSERT_EQ(g.searchState, 1);
+    ASSERT_TRUE(g.isRoutineRunning("WaitPatrolTime"));
+    ASSERT_FALSE(g.seePlayer);
+    h.putPlayer({4, 1.05f, -8});  // in front of it
+    h.s.frames(2);
+    EXPECT_TRUE(g.seePlayer);
+    EXPECT_EQ(g.searchState, 0);
+    EXPECT_FALSE(g.isRoutineRunning("WaitPatrolTime"));
+    EXPECT_FALSE(h.animator().getBool("Patrol"));
+}
+
 // ---- what the scene checker refuses -------------------------------------------------------------
 
 TEST(GhostConfiguration, TheCheckerNamesTheObjectAndFieldOfAMistake) {
