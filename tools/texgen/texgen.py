@@ -3,9 +3,13 @@
 
     texgen.py OUT_DIR
 
+    texgen.py --icon FILE.png
+
 Writes dinding.png (plaster), lantai.png (floor boards), plafon.png (ceiling), kayu.png (wood),
 kain.png (bed cloth) and foto-0.png ... foto-3.png, the four quarters of the old photo (0 top
-left, 1 top right, 2 bottom left, 3 bottom right). The same run gives the same files.
+left, 1 top right, 2 bottom left, 3 bottom right). With --icon, writes the game's 256x256 icon
+instead: a pale ghost's face with long black hair in a dark doorway. The same run gives the same
+files.
 """
 import math
 import os
@@ -57,7 +61,35 @@ def image(shade):
     return px
 
 
+def icon(path):
+    n = 256
+
+    def shade(u, v):
+        dx, dy = u - 0.5, v - 0.45
+        door = abs(u - 0.5) < 0.36 and v > 0.08
+        face = dx * dx / 0.02 + dy * dy / 0.035 < 1
+        hair = dx * dx / 0.06 + (v - 0.55) ** 2 / 0.2 < 1
+        eye = abs(abs(dx) - 0.065) < 0.03 and abs(dy + 0.02) < 0.018
+        mouth = abs(dx) < 0.03 and abs(dy - 0.1) < 0.025
+        if face:
+            return (25, 5, 5) if eye or mouth else (225, 225, 215)
+        if hair:
+            return (12, 10, 14)
+        if door:
+            return (40, 30, 45)
+        return (110, 20, 20)
+
+    px = []
+    for y in range(n):
+        for x in range(n):
+            px += shade(x / n, y / n)
+    png(path, px, n, n)
+
+
 def main():
+    if sys.argv[1] == "--icon":
+        icon(sys.argv[2])
+        return
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     rng = random.Random(1000)
