@@ -100,9 +100,8 @@ Decoder::~Decoder() {
 std::pair<std::vector<double>, int> Decoder::cepstralSum(std::span<const std::int16_t> samples) {
     std::vector<double> sum(initialMean_.size(), 0.0);
     if (frontEnd_ == nullptr) {
-        // The front end takes a reference to the settings of its own (sphinxbase's header says
-        // it claims the caller's; the library retains, and fe_free releases that one alone), so
-        // retaining them here too kept them, and every decoder's settings, past ps_free.
+        // The front end takes a reference of its own to the decoder's configuration (retaining
+        // it here as well leaked the configuration with every recogniser).
         frontEnd_ = fe_init_auto_r(ps_get_config(ps_));
     }
     if (frontEnd_ == nullptr || sum.empty() ||
