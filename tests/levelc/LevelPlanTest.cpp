@@ -143,6 +143,8 @@ TEST(LevelPlan, MistakesAreRefusedWithWhereTheyAre) {
          "line 6, column 3: door 'D' needs a wall on both sides"},
         {"[legend]\nD = {\"door\": true}\n[plan]\n#####\n#...#\n#D..#\n#...#\n#####\n",
          "line 6, column 2: door 'D' needs a wall"},
+        {"[legend]\nD = {\"door\": true}\n[plan]\n#####\n#...#\n##D##\n#.#.#\n#####\n",
+         "line 6, column 3: door 'D' opens onto a wall; it needs floor on both sides"},
         {"[plan]\n####\n####\n", "nothing to stand on"},
         {"[plan]\n ## \n#  #\n ## \n", "nothing to stand on"},
         {"[plan]\n###\n...\n###\n", "line 3, column 1: '.' is open to nothing beside it"},

@@ -428,6 +428,10 @@ Result<json> compilePlan(std::string_view text) {
                     return fail(where + ": door " + describe(ch) +
                                 " needs a wall on both sides (left and right, or above and below)");
                 yaw = across ? 0 : 90;
+                // A door leads somewhere: floor (or a letter) on both of its open sides.
+                auto open = [&](int rr, int cc) { return cellAt(rr, cc) != '#' && cellAt(rr, cc) != ' '; };
+                if (across ? !(open(r - 1, c) && open(r + 1, c)) : !(open(r, c - 1) && open(r, c + 1)))
+                    return fail(where + ": door " + describe(ch) + " opens onto a wall; it needs floor on both sides");
                 const float lintel = level.height - level.doorHeight;
                 if (lintel > 0.001f)
                     objects.push_back(box("Ambang" + std::to_string(++lintels), cx(c + 0.5f),
