@@ -14,7 +14,8 @@ packages=(
   libopenal-dev libvorbis-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   fonts-hosny-amiri fonts-dejavu-core
-  espeak-ng sox xvfb xauth libgl1-mesa-dri xdg-utils locales
+  espeak-ng sox xvfb xauth libgl1-mesa-dri xdg-utils locales python3
+  appstream  # validates the AppStream page of the install target (tests/install)
 )
 
 # npm fetches the registry's vosk package, whose libvosk.so one driver test loads. A machine

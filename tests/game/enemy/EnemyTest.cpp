@@ -80,9 +80,7 @@ TEST(Ghost, HearsAWalkingPlayerAndACrouchingOneOnlyWithinHalfTheDistance) {
         House h;
         h.putPlayer(c.player);
         h.s.frames(5);  // the move itself is no walk
-        Enemy& g = h.wake(c.ghost, 180);
-        h.s.frame();
-        h.agent().setEnabled(false);  // it stays where it is, facing away
+        Enemy& g = h.wakeStill(c.ghost, 180);  // facing away
         std::string script = h.lookAt(c.player + Vec3{0, 0.7f, 0} + Vec3{10, 0, 0});
         if (c.crouch) script += "0 tap Crouch\n";
         h.s.play(script);
@@ -228,6 +226,148 @@ TEST(Ghost, CatchesASeenPlayerInTheOpenForOneLife) {
     h.s.seconds(2.5f);
     EXPECT_EQ(game.lifeCount, lives - 1);
     EXPECT_FALSE(h.s.logged("Game Over"));
+}
+
+TEST(Ghost, SeesOnlyAlongAClearRayInsideItsViewCone) {
+    // The ghost stands still; she stands still too, so nothing is heard.
+    struct Case {
+        const char* what;
+        Vec3 ghost;
+        float yaw;
+        Vec3 player;
+        Vec2 fov;  // enemyFOV
+        bool seen;
+    };
+    const Case cases[] = {
+        {"straight ahead", {0, 0, -9}, 0, {0, 1.05f, -4}, {0, 60}, true},
+        {"50 degrees aside", {0, 0, -9}, 0, {4, 1.05f, -5.64f}, {0, 60}, true},
+        {"70 degrees aside", {0, 0, -9}, 0, {4, 1.05f, -7.54f}, {0, 60}, false},
+        {"ahead, below the cone's smallest angle", {0, 0, -9}, 0, {0, 1.05f, -4}, {10, 60}, false},
+        {"behind the bed", {-6, 0, -9}, 0, {-6, 1.05f, -3}, {0, 60}, false},
+        {"behind the closed door", {-3, 0, 1}, 0, {-3, 1.05f, 7}, {0, 60}, false},
+        {"14 units ahead", {-12, 0, -1}, 90, {2, 1.05f, -1}, {0, 60}, true},
+        {"farther than seeDistance", {-12, 0, -1}, 90, {4, 1.05f, -1}, {0, 60}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        House h;
+        h.putPlayer(c.player);
+        h.s.frames(5);
+        Enemy& g = h.wakeStill(c.ghost, c.yaw);
+        g.enemyFOV = c.fov;
+        h.s.frames(3);
+        EXPECT_EQ(g.seePlayer, c.seen);
+        EXPECT_EQ(g.chasePlayer, c.seen);
+    }
+}
+
+TEST(Ghost, CatchesOnlyASeenPlayerStandingOnTheGround) {
+    {
+        SCOPED_TRACE("heard right behind it, not seen");
+        House h;
+        h.putPlayer({-5, 1.05f, -6.8f});
+        h.s.frames(5);
+        Enemy& g = h.wakeStill({-5, 0, -8}, 180);
+        h.s.play(h.lookAt({10, 1.75f, -6.8f}) + "0 axis Vertical 0.3\n");
+        h.s.seconds(0.5f);
+        EXPECT_GT(lengthSquared(g.lastSawPoint), 0) << "heard";
+        EXPECT_FALSE(g.seePlayer);
+        EXPECT_EQ(g.catchPlayerState, 0);
+    }
+    {
+        SCOPED_TRACE("seen in the air");
+        House h;
+        h.putPlayer({0, 4, -4});
+        Enemy& g = h.wakeStill({0, 0, -6}, 0);
+        g.catchDistance = 6;
+        int airborneFrames = 0;
+        ASSERT_TRUE(h.s.until(
+            [&] {
+                if (!h.player().canBeCatchen) {
+                    ++airborneFrames;
+                    EXPECT_EQ(g.catchPlayerState, 0) << "caught in the air";
+                }
+                return g.catchPlayerState != 0;
+            },
+            2));
+        EXPECT_GT(airborneFrames, 5);
+        EXPECT_TRUE(h.player().canBeCatchen) << "caught once she landed";
+    }
+}
+
+TEST(Ghost, OpensTheChestItWasToldAboutAndAttacksAsInTheOpen) {
+    House h;
+    h.putPlayer({6, 1.05f, -4.6f});
+    Enemy& g = h.wake({-4, 0, -9}, 90);
+    h.s.frame();
+    h.interactAt({6, 0.7f, -6});
+    HidePlace& chest = h.s.get<HidePlace>("Peti");
+    ASSERT_EQ(h.player().hidePlace.get(), &chest);
+    ASSERT_EQ(g.playerHidePlace.get(), &chest);
+    ASSERT_TRUE(h.s.until([&] { return g.searchState == 2; }, 20));
+    ASSERT_TRUE(h.s.until([&] { return g.catchPlayerState == 1; }, g.wayPointWaitTime + 0.2f));
+    EXPECT_TRUE(chest.hidePlaceAnimation->isPlaying("PetiBuka")) << "the lid opens";
+    EXPECT_TRUE(h.player().locked);
+    ASSERT_TRUE(h.s.until([&] { return g.catchPlayerState == 2; }, 2));
+    EXPECT_EQ(h.animator().getInt("HitID"), 0);
+    EXPECT_FALSE(h.s.get<IKControl>("Hantu").ikActive);
+}
+
+TEST(Ghost, LetsGoOfAHidePlaceLeftWhileItWaited) {
+    House h;
+    h.putPlayer({-4.5f, 1.05f, -6});
+    Enemy& g = h.wake({4, 0, -8}, 180);
+    h.s.frame();
+    h.interactAt({-6, 0.6f, -6});
+    ASSERT_TRUE(h.s.until([&] { return g.searchState == 2; }, 20));
+    h.s.get<HidePlace>("Ranjang").ExitHidePlace();
+    h.putPlayer({7, 1.05f, 10});  // and away, out of its sight
+    h.s.seconds(g.wayPointWaitTime + 0.2f);
+    EXPECT_EQ(g.catchPlayerState, 0);
+    EXPECT_TRUE(h.agent().enabled());
+    EXPECT_FALSE(g.playerHidePlace);
+    EXPECT_EQ(g.searchState, 2) << "until the next reset";
+    EXPECT_FALSE(h.player().locked);
+}
+
+TEST(Ghost, ItsDoorProbeOpensALockedDoorAndOnlyRattlesAPadlockedOne) {
+    struct Case {
+        const char* door;
+        float x;
+        int state;
+        const char* clip;
+    };
+    for (const Case& c : {Case{"PintuKunci", -3, 1, "PintuBukaA"}, Case{"PintuGembok", 3, 0, "PintuGoyang"}}) {
+        SCOPED_TRACE(c.door);
+        House h;
+        h.s.get<HidePlace>("Peti").Interact();
+        h.wakeStill({c.x, 0, 3.1f}, 0);
+        h.s.frames(2);
+        Door& door = h.s.get<Door>(c.door);
+        EXPECT_FALSE(door.locked);
+        EXPECT_EQ(door.state, c.state);
+        EXPECT_EQ(h.s.get<ClipPlayer>(c.door).currentClipName(), c.clip);
+    }
+}
+
+TEST(Ghost, ASightingCancelsTheWaitAtASearchedPoint) {
+    House h;
+    h.putPlayer({-6, 1.05f, -3});
+    h.s.frames(5);
+    Enemy& g = h.wake({0, 0, -9}, 90);  // facing +x, she is to its left, out of the cone
+    h.s.frame();
+    ASSERT_GE(g.wpID, 1) << "patrolling";
+    g.CallEnemy(h.ghostAt() + Vec3{1, 0, 0});  // a point it is within reach of
+    h.s.frame();
+    ASSERT_EQ(g.searchState, 1);
+    ASSERT_TRUE(g.isRoutineRunning("WaitPatrolTime"));
+    ASSERT_FALSE(g.seePlayer);
+    h.putPlayer({4, 1.05f, -8});  // in front of it
+    h.s.frames(2);
+    EXPECT_TRUE(g.seePlayer);
+    EXPECT_EQ(g.searchState, 0);
+    EXPECT_FALSE(g.isRoutineRunning("WaitPatrolTime"));
+    EXPECT_FALSE(h.animator().getBool("Patrol"));
 }
 
 // ---- what the scene checker refuses -------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/anim/AnimStateMachine.h"
 #include "engine/math/Mathf.h"
@@ -24,9 +25,9 @@ struct House {
     Scenario s;
 
     explicit House(std::string input = {})
-        : s(ScenarioOptions{.scene = kHouse, .input = std::move(input), .frameDt = 0.02f}) {
-        s.seconds(kReleased);
-    }
+        : House(ScenarioOptions{.scene = kHouse, .input = std::move(input), .frameDt = 0.02f}) {}
+    // Another version of the house (a scene edited by the test).
+    explicit House(ScenarioOptions options) : s(std::move(options)) { s.seconds(kReleased); }
 
     PlayerController& player() const { return s.get<PlayerController>("Player"); }
     Enemy& ghost() const { return s.get<Enemy>("Hantu"); }
@@ -40,6 +41,14 @@ struct House {
         g.transform().setPositionAndRotation(position, Quat::euler(0, yaw, 0));
         g.setActive(true);
         return ghost();
+    }
+
+    // The same with its agent off: it stays where it is, facing where it faces, and sees and
+    // hears from there.
+    Enemy& wakeStill(Vec3 position, float yaw) const {
+        Enemy& g = wake(position, yaw);
+        agent().setEnabled(false);
+        return g;
     }
 
     // Puts the player's body at `position` (her centre; she stands on the floor at y 1.05).

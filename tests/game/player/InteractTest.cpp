@@ -3,7 +3,10 @@
 // opened from either side, the padlock removed with the screwdriver, the photo puzzle solved by
 // hand and through its help panel.
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/ui/UiImage.h"
@@ -12,6 +15,7 @@
 #include "game/world/Lock.h"
 #include "game/world/Puzzle.h"
 #include "tests/game/enemy/HouseFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -175,6 +179,28 @@ TEST(Interact, ThePhotoPuzzleIsSolvedByHandAndThroughTheHelpPanel) {
         EXPECT_FALSE(h.s.find("PanelBantuan").activeSelf());
         EXPECT_FALSE(h.player().locked);
     }
+}
+
+TEST(Interact, AnInteractionEventWinsOverTheItemOnTheSameObject) {
+    // The key also carries an event list that lights the lamp: only the event runs.
+    std::ifstream in(sourcePath(kHouse));
+    nlohmann::json scene = nlohmann::json::parse(in);
+    for (auto& o : scene["objects"])
+        if (o.value("name", "") == "Kunci")
+            o["components"].push_back(
+                {{"type", "InteractCallEvent"},
+                 {"interactEvent", {{{"target", "@lampu"}, {"method", "SetActive"}, {"args", {true}}}}}});
+    TempFolder folder;
+    folder.write("rumah.json", scene.dump());
+    House h({.scene = (folder.root() / "rumah.json").string(), .frameDt = 0.02f,
+             .dataFolder = folder / "data"});
+    h.s.frames(5);
+    const Vec3 key = at(h.s, "Kunci");
+    h.putPlayer({key.x, 1.05f, key.z - 1});
+    h.s.frames(3);
+    h.interactAt(key);
+    EXPECT_TRUE(h.s.find("Lampu").activeSelf());
+    EXPECT_EQ(h.s.get<Inventory>("Player").CurrentItemID, -1);
 }
 
 }  // namespace
