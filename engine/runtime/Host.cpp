@@ -56,6 +56,7 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
     cli.add_option("--controls", controls, "control scheme")->check(CLI::IsMember({"touch", "pc"}));
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame (windowed)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
+    cli.add_flag("--dev", o.developer, "developer keys: spawn ghosts, skip the ending (never for players)");
     std::string screen;
     cli.add_option("--screen", screen, "size of the headless screen in pixels, WxH (default 1280x720)")
         ->check([](const std::string& text) -> std::string {

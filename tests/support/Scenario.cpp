@@ -46,6 +46,7 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         host.dataDir = dataFolder_.string();
         if (!options_.assetFolder.empty()) host.assetDir = sourcePath(options_.assetFolder).string();
         host.controls = options_.controls;
+        host.developer = options_.developer;
         host.screenWidth = options_.screenWidth;
         host.screenHeight = options_.screenHeight;
 
