@@ -14,12 +14,12 @@ using namespace samerti;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)fuzz::scratch();  // quiets the log
-    InputScriptResult parsed =
+    Result<InputScript> parsed =
         InputScript::parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.txt");
-    if (!parsed.script) return 0;
+    if (!parsed) return 0;
     Input input;
     VirtualInput virtualInput;
-    InputScriptPlayer player(std::move(*parsed.script));
+    InputScriptPlayer player(std::move(*parsed));
     // Scripts may reach far into the future; a few hundred frames of a second each cover what a
     // small input can say without the run taking long.
     double now = 0;

@@ -7,5 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --preset asan
-cmake --build --preset asan -j"${SANITIZE_JOBS:-2}"
-ctest --preset asan -j"${SANITIZE_JOBS:-2}" -E '^(Speech|HeldOut|Phrases)/'
+cmake --build --preset asan -j"${SANITIZE_JOBS:-$(nproc)}"
+ctest --preset asan -j"${SANITIZE_JOBS:-$(nproc)}" -E '^(Speech|HeldOut|Phrases)/'

@@ -14,9 +14,14 @@ packages=(
   libopenal-dev libvorbis-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   fonts-hosny-amiri fonts-dejavu-core
-  espeak-ng sox xvfb xauth libgl1-mesa-dri xdg-utils locales
-  npm  # fetches the registry's vosk package, whose libvosk.so one driver test loads
+  espeak-ng sox xvfb xauth libgl1-mesa-dri xdg-utils locales python3
+  appstream  # validates the AppStream page of the install target (tests/install)
 )
+
+# npm fetches the registry's vosk package, whose libvosk.so one driver test loads. A machine
+# whose Node.js brings its own npm (not Debian's package) already has it: asking apt-get for
+# Debian's npm there conflicts with that Node.js.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 # `setup.sh fuzz` adds the compiler of the fuzz targets (tools/fuzz.sh): clang and its
 # libFuzzer and sanitizer run-times. The game and its tests build with GCC and need neither.

@@ -1,6 +1,7 @@
 #pragma once
 // AdBackend: what serves the adverts behind AdService. Three exist: "local" (cards drawn with our
-// UI, LocalAdBackend.h), "none" (every load fails) and "scripted" (tests, ScriptedAdBackend.h).
+// UI, LocalAdBackend.h), "none" (every load fails, NoneAdBackend.h) and "scripted" (tests,
+// ScriptedAdBackend.h).
 //
 // The service calls a back end on the main thread. A back end answers through the reporting
 // calls of its AdService (completeInitialize, completeLoad, report..., reportBanner), which it

@@ -187,7 +187,7 @@ std::string formatTime(double seconds) {
 
 }  // namespace
 
-InputScriptResult InputScript::parse(std::string_view text, std::string_view fileName) {
+Result<InputScript> InputScript::parse(std::string_view text, std::string_view fileName) {
     // Editors on some systems start a UTF-8 file with a byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     InputScript script;
@@ -204,8 +204,7 @@ InputScriptResult InputScript::parse(std::string_view text, std::string_view fil
         ++lineNumber;
 
         auto failure = [&](const std::string& message) {
-            return InputScriptResult{std::nullopt, std::string(fileName) + ":" +
-                                                       std::to_string(lineNumber) + ": " + message};
+            return fail(std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + message);
         };
         Words words = splitWords(line);
         if (!words.error.empty()) return failure(words.error);
@@ -226,14 +225,14 @@ InputScriptResult InputScript::parse(std::string_view text, std::string_view fil
         script.actions_.push_back({*time, lineNumber, std::move(*action)});
         previousTime = *time;
     }
-    return InputScriptResult{std::move(script), {}};
+    return script;
 }
 
-InputScriptResult InputScript::load(const std::filesystem::path& path) {
+Result<InputScript> InputScript::load(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     if (file) text << file.rdbuf();
-    if (!file) return InputScriptResult{std::nullopt, "cannot read input script " + path.string()};
+    if (!file) return fail("cannot read input script " + path.string());
     return parse(text.str(), path.string());
 }
 

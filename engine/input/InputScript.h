@@ -18,13 +18,13 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/input/Input.h"
 #include "engine/math/Vec.h"
 
 namespace samerti {
 
 class VirtualInput;
-struct InputScriptResult;
 
 class InputScript {
 public:
@@ -50,24 +50,17 @@ public:
         Action action;
     };
 
-    // Parses a whole script; `fileName` only names it in the error. The first fault found is
-    // the error and nothing of the script is kept.
-    [[nodiscard]] static InputScriptResult parse(std::string_view text, std::string_view fileName);
-    // Reads and parses a file; an unreadable file is an error naming it.
-    [[nodiscard]] static InputScriptResult load(const std::filesystem::path& path);
+    // Parses a whole script; `fileName` only names it in the message. The first fault found is
+    // the failure ("input.txt:7: unknown key 'Spce'") and nothing of the script is kept.
+    [[nodiscard]] static Result<InputScript> parse(std::string_view text, std::string_view fileName);
+    // Reads and parses a file; an unreadable file is a failure naming it.
+    [[nodiscard]] static Result<InputScript> load(const std::filesystem::path& path);
 
     // In file order, which is also time order.
     [[nodiscard]] const std::vector<TimedAction>& actions() const { return actions_; }
 
 private:
     std::vector<TimedAction> actions_;
-};
-
-// Either the script or the error that stopped it.
-struct InputScriptResult {
-    std::optional<InputScript> script;
-    std::string error;  // "input.txt:7: unknown key 'Spce'"; empty on success
-    [[nodiscard]] explicit operator bool() const { return script.has_value(); }
 };
 
 class InputScriptPlayer {

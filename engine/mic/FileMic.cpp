@@ -40,7 +40,7 @@ public:
 
     std::vector<std::string> devices() override { return {name_}; }
 
-    std::unique_ptr<MicCapture> open(const std::string&, int sampleRate, std::string&) override {
+    Result<std::unique_ptr<MicCapture>> open(const std::string&, int sampleRate) override {
         // The file is resampled once per rate asked for, and shared by recordings at that rate.
         auto& cached = byRate_[sampleRate];
         if (!cached)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace samerti {
 
 // One open device delivering samples at the rate it was opened with.
@@ -21,10 +23,10 @@ public:
     [[nodiscard]] virtual std::vector<std::string> devices() = 0;
     // Real time passes (seconds), at the start of each frame before the captures are pulled.
     virtual void advance(double seconds) {}
-    // Opens `device` (a name from devices(), or "" for the system default) at `sampleRate`. On
-    // failure returns nullptr with the reason in `error`.
-    [[nodiscard]] virtual std::unique_ptr<MicCapture> open(const std::string& device,
-                                                           int sampleRate, std::string& error) = 0;
+    // Opens `device` (a name from devices(), or "" for the system default) at `sampleRate`, or
+    // says why it cannot.
+    [[nodiscard]] virtual Result<std::unique_ptr<MicCapture>> open(const std::string& device,
+                                                                   int sampleRate) = 0;
 };
 
 [[nodiscard]] std::unique_ptr<MicBackend> makeOpenAlCapture();

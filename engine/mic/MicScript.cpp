@@ -123,7 +123,7 @@ public:
 
     void advance(double seconds) override { room_->clock += seconds; }
 
-    std::unique_ptr<MicCapture> open(const std::string&, int sampleRate, std::string&) override {
+    Result<std::unique_ptr<MicCapture>> open(const std::string&, int sampleRate) override {
         auto& cached = room_->byRate[sampleRate];
         if (!cached) {
             auto sounds = std::make_shared<RoomAtRate>();

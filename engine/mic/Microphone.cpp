@@ -90,19 +90,18 @@ std::uint64_t Microphone::start(std::string_view device, bool loop, int lengthSe
         return 0;
     }
     const std::string name = resolve(device);
-    std::string why;
-    std::unique_ptr<MicCapture> capture = backend_->open(name, sampleRate, why);
+    Result<std::unique_ptr<MicCapture>> capture = backend_->open(name, sampleRate);
     if (!capture) {
         // Without a device list the system's default was worth a try; its absence is said once.
         failOnce(devices_.empty() ? std::string(kNoMicrophone)
-                                  : "microphone: " + why + "; recording does not start");
+                                  : "microphone: " + capture.error() + "; recording does not start");
         return 0;
     }
     Recording r;
     r.number = ++lastNumber_;
     r.buffer.assign(size_t(lengthSeconds) * size_t(sampleRate), 0.0f);
     r.loop = loop;
-    r.capture = std::move(capture);
+    r.capture = std::move(*capture);
     recordings_.insert_or_assign(name, std::move(r));
     return lastNumber_;
 }

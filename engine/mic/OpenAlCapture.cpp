@@ -48,15 +48,12 @@ public:
         return names;
     }
 
-    std::unique_ptr<MicCapture> open(const std::string& device, int sampleRate,
-                                     std::string& error) override {
+    Result<std::unique_ptr<MicCapture>> open(const std::string& device, int sampleRate) override {
         ALCdevice* d = alcCaptureOpenDevice(device.empty() ? nullptr : device.c_str(),
                                             ALCuint(sampleRate), AL_FORMAT_MONO16, sampleRate);
-        if (!d) {
-            error = "the microphone '" + (device.empty() ? std::string("default") : device) +
-                    "' cannot be opened at " + std::to_string(sampleRate) + " Hz";
-            return nullptr;
-        }
+        if (!d)
+            return fail("the microphone '" + (device.empty() ? std::string("default") : device) +
+                        "' cannot be opened at " + std::to_string(sampleRate) + " Hz");
         return std::make_unique<OpenAlCapture>(d);
     }
 };

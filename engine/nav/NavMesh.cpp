@@ -332,11 +332,7 @@ std::vector<std::uint8_t> NavMesh::toBytes() const {
     return bytes;
 }
 
-std::optional<NavMesh> NavMesh::fromBytes(std::span<const std::uint8_t> bytes, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<NavMesh> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
+Result<NavMesh> NavMesh::fromBytes(std::span<const std::uint8_t> bytes) {
     ByteHeader header;
     if (bytes.size() < sizeof header) return fail("it is too short to be a surface");
     std::memcpy(&header, bytes.data(), sizeof header);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Vec.h"
 
 namespace samerti {
@@ -78,9 +79,9 @@ public:
 
     // The byte form, for the cache: settings, the surface and a checksum.
     [[nodiscard]] std::vector<std::uint8_t> toBytes() const;
-    // Reads what toBytes wrote. Damaged or foreign bytes give nullopt and, in `error`, why.
-    [[nodiscard]] static std::optional<NavMesh> fromBytes(std::span<const std::uint8_t> bytes,
-                                                          std::string* error = nullptr);
+    // Reads what toBytes wrote; damaged or foreign bytes are a failure saying why ("its
+    // checksum does not match").
+    [[nodiscard]] static Result<NavMesh> fromBytes(std::span<const std::uint8_t> bytes);
 
     // The nearest navigable point no farther than `maxDistance` metres (> 0) from `point`.
     [[nodiscard]] NavPoint samplePosition(Vec3 point, float maxDistance) const;

@@ -127,7 +127,10 @@ std::optional<NavMesh> Navigation::readCache(const std::filesystem::path& file,
     std::optional<NavMesh> mesh;
     if (std::ifstream in(file, std::ios::binary); in) {
         const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-        mesh = NavMesh::fromBytes(bytes, &why);
+        if (Result<NavMesh> read = NavMesh::fromBytes(bytes))
+            mesh = std::move(*read);
+        else
+            why = read.error();
     }
     if (mesh && mesh->settings() != settings) {
         mesh.reset();

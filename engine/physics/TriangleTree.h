@@ -1,7 +1,8 @@
 #pragma once
-// TriangleTree: a bounding-volume hierarchy over the triangles of a TriangleMesh, answering the
-// ray queries of mesh colliders. Built once per mesh (when its collider's shape is made) and
-// shared by every collider using that mesh; queries work in the mesh's own space.
+// Private to engine/physics: TriangleTree, a bounding-volume hierarchy over the triangles of a
+// TriangleMesh, answering the ray queries of mesh colliders. Built once per mesh (when its
+// collider's shape is made) and shared by every collider using that mesh; queries work in the
+// mesh's own space.
 //
 // A ray walks the nearer child first and gives up on any box that starts past the nearest hit
 // so far, so a ray onto a level costs a few dozen boxes whatever its length. The ray-triangle

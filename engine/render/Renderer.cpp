@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/GlObjects.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -123,47 +124,9 @@ struct GpuTexture {
     bool missing = false;
 };
 
-// One MeshRenderer as this frame draws it.
-struct DrawItem {
-    Mat4 model;
-    Vec3 centre;
-    float radius;
-    int mesh;
-    int texture;
-    int layer;
-    Color color;
-    Color emissive;
-    Vec2 uvScale;
-};
-
 constexpr Color kMissing = Color::magenta();
 constexpr int kWhiteTexture = 0;
 constexpr int kMissingTexture = 1;
-
-// The six planes of a view, as (a, b, c, d) with inside where a x + b y + c z + d >= 0.
-using Frustum = std::array<Vec4, 6>;
-
-Frustum frustumOf(const Mat4& vp) {
-    auto row = [&](int r) { return Vec4{vp(r, 0), vp(r, 1), vp(r, 2), vp(r, 3)}; };
-    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    Frustum f = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    for (Vec4& p : f) {
-        const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-        if (len > 0) p = p / len;
-    }
-    return f;
-}
-
-bool sphereInside(const Frustum& f, Vec3 c, float r) {
-    for (const Vec4& p : f)
-        if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
-    return true;
-}
-
-float maxScale(const Mat4& m) {
-    auto len2 = [&](int c) { return m(0, c) * m(0, c) + m(1, c) * m(1, c) + m(2, c) * m(2, c); };
-    return std::sqrt(std::max({len2(0), len2(1), len2(2)}));
-}
 
 }  // namespace
 
@@ -183,8 +146,7 @@ struct Renderer::Gpu {
 
     // Per-frame scratch, kept to spare allocations.
     std::vector<DrawItem> items;
-    std::vector<int> opaque;
-    std::vector<int> transparent;
+    DrawList list;  // of the camera being drawn
     std::vector<Instance> instanceData;
     std::vector<const Camera*> cameras;
     std::vector<std::pair<float, const Light*>> lights;
@@ -453,47 +415,26 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
 
     const Mat4 viewProj =
         camera.projectionMatrix(float(width) / float(height)) * camera.viewMatrix();
-    const Frustum frustum = frustumOf(viewProj);
     const Vec3 eye = camera.transform().position();
 
-    g.opaque.clear();
-    g.transparent.clear();
-    for (size_t i = 0; i < g.items.size(); ++i) {
-        const DrawItem& item = g.items[i];
-        if (!camera.drawsLayer(item.layer)) continue;
-        if (!sphereInside(frustum, item.centre, item.radius)) {
-            ++stats_.meshesCulled;
-            continue;
-        }
-        (item.color.a < 1 ? g.transparent : g.opaque).push_back(int(i));
-    }
-    std::sort(g.opaque.begin(), g.opaque.end(), [&](int a, int b) {
-        const DrawItem &x = g.items[size_t(a)], &y = g.items[size_t(b)];
-        return x.mesh != y.mesh ? x.mesh < y.mesh : x.texture < y.texture;
-    });
-    std::sort(g.transparent.begin(), g.transparent.end(), [&](int a, int b) {
-        return lengthSquared(g.items[size_t(a)].centre - eye) >
-               lengthSquared(g.items[size_t(b)].centre - eye);
-    });
-    const size_t total = g.opaque.size() + g.transparent.size();
+    DrawList& list = g.list;
+    buildDrawList(g.items, viewProj, eye, std::uint32_t(camera.cullingMask), list);
+    stats_.meshesCulled += list.culled;
+    const size_t total = list.order.size();
     stats_.meshesDrawn += int(total);
 
     g.instanceData.resize(total);
-    auto fill = [&](const std::vector<int>& order, size_t at) {
-        for (int index : order) {
-            const DrawItem& item = g.items[size_t(index)];
-            Instance& inst = g.instanceData[at++];
-            std::copy(item.model.m.begin(), item.model.m.end(), inst.model);
-            const float c[4] = {item.color.r, item.color.g, item.color.b, item.color.a};
-            std::copy(c, c + 4, inst.color);
-            const float e[4] = {item.emissive.r, item.emissive.g, item.emissive.b, 0};
-            std::copy(e, e + 4, inst.emissive);
-            const float uv[4] = {item.uvScale.x, item.uvScale.y, 0, 0};
-            std::copy(uv, uv + 4, inst.uvTransform);
-        }
-    };
-    fill(g.opaque, 0);
-    fill(g.transparent, g.opaque.size());
+    for (size_t at = 0; at < total; ++at) {
+        const DrawItem& item = g.items[size_t(list.order[at])];
+        Instance& inst = g.instanceData[at];
+        std::copy(item.model.m.begin(), item.model.m.end(), inst.model);
+        const float c[4] = {item.color.r, item.color.g, item.color.b, item.color.a};
+        std::copy(c, c + 4, inst.color);
+        const float e[4] = {item.emissive.r, item.emissive.g, item.emissive.b, 0};
+        std::copy(e, e + 4, inst.emissive);
+        const float uv[4] = {item.uvScale.x, item.uvScale.y, 0, 0};
+        std::copy(uv, uv + 4, inst.uvTransform);
+    }
     if (total == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, g.instances.get());
     const auto bytes = GLsizeiptr(total * sizeof(Instance));
@@ -546,36 +487,29 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     glUniform3f(g.uFog, settings_.fogStart, settings_.fogEnd, settings_.fog ? 1.f : 0.f);
     glActiveTexture(GL_TEXTURE0);
 
-    // Consecutive instances sharing a mesh and texture go in one instanced call.
-    auto drawRuns = [&](const std::vector<int>& order, size_t base) {
-        size_t start = 0;
-        while (start < order.size()) {
-            const DrawItem& first = g.items[size_t(order[start])];
-            size_t end = start + 1;
-            while (end < order.size() && g.items[size_t(order[end])].mesh == first.mesh &&
-                   g.items[size_t(order[end])].texture == first.texture)
-                ++end;
-            const GpuMesh& mesh = g.meshes[size_t(first.mesh)];
+    // Each run of instances sharing a mesh and texture is one instanced call.
+    auto drawRuns = [&](const std::vector<DrawRun>& runs) {
+        for (const DrawRun& run : runs) {
+            const GpuMesh& mesh = g.meshes[size_t(run.mesh)];
             glBindVertexArray(mesh.vao.get());
-            g.pointInstances(base + start);
-            glBindTexture(GL_TEXTURE_2D, g.textures[size_t(first.texture)].name.get());
+            g.pointInstances(run.first);
+            glBindTexture(GL_TEXTURE_2D, g.textures[size_t(run.texture)].name.get());
             glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(end - start));
+                                    GLsizei(run.count));
             ++stats_.drawCalls;
-            start = end;
         }
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glUniform1f(g.uAlphaCutoff, 0.5f);
-    drawRuns(g.opaque, 0);
-    if (!g.transparent.empty()) {
+    drawRuns(list.opaqueRuns);
+    if (!list.transparentRuns.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glEnable(GL_CULL_FACE);
         glUniform1f(g.uAlphaCutoff, 0.0f);
-        drawRuns(g.transparent, g.opaque.size());
+        drawRuns(list.transparentRuns);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

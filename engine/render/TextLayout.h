@@ -1,5 +1,6 @@
 #pragma once
-// Text layout for the UI: scripts, fonts, shaping, wrapping and the picture of a text.
+// Private to engine/render: text layout for the UI: scripts, fonts, shaping, wrapping and the
+// picture of a text.
 //
 //   scripts    TextScript, ScriptRun, scriptRuns: where a text changes between Latin (and every
 //              script without joining) and Arabic, and which way each part runs

@@ -65,7 +65,7 @@ std::shared_ptr<App> makeHostApp(const HostOptions& options) {
 Result<HostServices> addHostServices(World& world, const HostOptions& options,
                                      std::shared_ptr<App> app, RenderSurface* surface,
                                      std::unique_ptr<AdBackend> adBackend) {
-    world.addService<RunInfo>(RunInfo{options.headless, options.controls});
+    world.addService<RunInfo>(RunInfo{options.headless, options.controls, options.developer});
     App& appService = world.adoptService(std::move(app));
     world.addService<Settings>(appService.dataFolder() / "settings.json");
     Input& input = world.addService<Input>();

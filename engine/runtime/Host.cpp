@@ -56,6 +56,7 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
     cli.add_option("--controls", controls, "control scheme")->check(CLI::IsMember({"touch", "pc"}));
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame (windowed)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
+    cli.add_flag("--dev", o.developer, "developer keys: spawn ghosts, skip the ending (never for players)");
     std::string screen;
     cli.add_option("--screen", screen, "size of the headless screen in pixels, WxH (default 1280x720)")
         ->check([](const std::string& text) -> std::string {
@@ -162,12 +163,12 @@ int runHost(const HostOptions& options, const RegisterTypes& registerGameTypes,
 
     std::optional<InputScriptPlayer> script;
     if (!options.inputScript.empty()) {
-        InputScriptResult loaded = InputScript::load(options.inputScript);
-        if (!loaded.script) {
-            Log::error(loaded.error);
+        Result<InputScript> loaded = InputScript::load(options.inputScript);
+        if (!loaded) {
+            Log::error(loaded.error());
             return 2;
         }
-        script.emplace(std::move(*loaded.script));
+        script.emplace(std::move(*loaded));
         // Without a window the script's left button is the touch scheme's finger 0 itself.
         script->setMouseAsTouch(!window && options.controls == ControlScheme::Touch);
     }

@@ -5,7 +5,7 @@
 //     samerti [--headless] [--scene NAME] [--frames N] [--seed S] [--frame-dt DT]
 //             [--input SCRIPT] [--mic FILE.wav] [--data-dir DIR] [--asset-dir DIR]
 //             [--log FILE] [--controls touch|pc] [--screenshot FILE] [--fullscreen]
-//             [--screen WxH]
+//             [--screen WxH] [--dev]
 //
 // Windowed runs take their frame length from the clock, capped at the target frame rate, unless
 // --frame-dt is given (then every frame is that long, as for reproducible screenshots).
@@ -48,12 +48,14 @@ struct HostOptions {
     bool fullscreen = false;
     int screenWidth = 1280;       // the headless screen, pixels (> 0); a window has its own
     int screenHeight = 720;
+    bool developer = false;       // --dev: the levels' developer keys work
 };
 
 // What the running game may ask of how it was started.
 struct RunInfo {
     bool headless = false;
     ControlScheme controls = ControlScheme::Pc;
+    bool developer = false;  // started with --dev: developer keys (spawning, skipping) work
 };
 
 // "1280x720" as (1280, 720); nullopt unless both are whole numbers from 1 to 16384.

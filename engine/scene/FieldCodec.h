@@ -289,7 +289,8 @@ struct FieldCodec<Ref<T>> {
                 r.fail("unknown component '" + componentName + "'");
                 return;
             }
-            if (!named->isA(Types::of<T>())) {
+            // Any component may stand in a plain component reference (Ref<Component>).
+            if (!std::is_same_v<T, Component> && !named->isA(Types::of<T>())) {
                 r.fail("component " + componentName + " is not a " + name());
                 return;
             }

@@ -1,5 +1,7 @@
 #include "engine/scene/Ref.h"
 
+#include <cassert>
+#include <thread>
 #include <vector>
 
 #include "engine/scene/SceneObject.h"
@@ -18,10 +20,12 @@ struct Slot {
 struct Table {
     std::vector<Slot> slots{Slot{}};
     std::uint32_t freeHead = 0;
+    std::thread::id owner = std::this_thread::get_id();  // the main thread (Ref.h)
 };
 
 Table& table() {
     static Table instance;
+    assert(std::this_thread::get_id() == instance.owner && "Refs are main-thread values (Ref.h)");
     return instance;
 }
 

@@ -7,7 +7,13 @@
 //
 // A Ref is a slot index and a generation into one handle table: a destroyed target's slot moves
 // to the next generation, so every old Ref to it reads empty, wherever it is stored (class-shared
-// instances included). Refs are main-thread values; copying one costs two ints.
+// instances included). Copying one costs two ints.
+//
+// Main thread only. The handle table is one per process (a Ref stored in a class-shared field
+// must read empty whichever World its target lived in) and is not locked: Refs are made, copied,
+// read and released only on the thread that runs the worlds, the first one to use the table.
+// Worker threads (the recogniser, background scene parsing) hand back plain data, never Refs.
+// Debug builds assert it.
 
 #include <cstdint>
 #include <type_traits>

@@ -28,6 +28,10 @@
 //
 // Operation arguments may be bool, int, float, std::string, Vec3 (by value or const&) and
 // Ref<SceneObject>; scene files write them as true, 3, 0.5, "text", [x, y, z] and "@id".
+//
+// What an operation returns is dropped. A timed routine registered as an operation
+// (`Routine menang()`) is therefore only made, never started, when called by name (an event
+// list, callLater): starting one takes startRoutine, so bind an operation that does that.
 
 #include <span>
 #include <string>
@@ -93,7 +97,7 @@ public:
         static_assert(std::is_base_of_v<C, T>);
         return addMethod<A...>(std::move(name), [fn](Component& c, std::span<const Value> args) {
             [&]<size_t... I>(std::index_sequence<I...>) {
-                (static_cast<C&>(c).*fn)(detail::argValue<A>(args[I])...);
+                static_cast<void>((static_cast<C&>(c).*fn)(detail::argValue<A>(args[I])...));
             }(std::index_sequence_for<A...>{});
         });
     }

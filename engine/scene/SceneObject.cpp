@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <cxxabi.h>  // abi::__cxa_demangle: C++ names of types never registered
+
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 
@@ -44,9 +46,19 @@ Component* SceneObject::tryGet(const TypeInfo& type) const {
 
 namespace detail {
 
-void missingComponent(const std::string& objectName, const char* typeName) {
-    Log::error("object " + objectName + " has no " + typeName);
-    std::fprintf(stderr, "fatal: object %s has no %s\n", objectName.c_str(), typeName);
+void missingComponent(const std::string& owner, const std::type_info& type) {
+    std::string name;
+    for (const TypeInfo* info : Types::all())
+        if (info->cppType() == type) name = info->name();
+    if (name.empty()) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        name = status == 0 && demangled ? demangled : type.name();
+        std::free(demangled);
+    }
+    const std::string what = owner + " has no " + name;
+    Log::error(what);
+    std::fprintf(stderr, "fatal: %s\n", what.c_str());
     std::abort();
 }
 

@@ -112,7 +112,7 @@ T* SceneObject::tryGet() const {
 template <class T>
 T& SceneObject::get() const {
     T* t = tryGet<T>();
-    if (!t) detail::missingComponent(name_, typeid(T).name());
+    if (!t) detail::missingComponent("object " + name_, typeid(T));
     return *t;
 }
 

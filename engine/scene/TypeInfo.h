@@ -79,7 +79,10 @@ private:
     HookMask hooks_;
 };
 
-// The registry of component types, shared by every World in the process.
+// The registry of component types, shared by every World in the process. Process-wide on
+// purpose: a component type is C++ code, the same in every world, and registering each once at
+// start-up lets scene files, templates and the scene checker name types before any World exists.
+// It holds no per-world state; everything that does belongs to the World.
 class Types {
 public:
     // Registers T under `name`, running its static reflect(TypeBuilder<T>&), and returns its
@@ -101,7 +104,10 @@ private:
 };
 
 namespace detail {
-[[noreturn]] void missingComponent(const std::string& objectName, const char* typeName);
+// Ends the program over a bug: `owner` ("object Door3", "the world") has no `type` that the code
+// took for granted. The message names the type as scene files do when it is registered, else by
+// its C++ name.
+[[noreturn]] void missingComponent(const std::string& owner, const std::type_info& type);
 
 template <class T>
 HookMask hookMaskOf() {

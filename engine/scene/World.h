@@ -223,7 +223,7 @@ S* World::tryService() const {
 template <class S>
 S& World::service() const {
     S* s = tryService<S>();
-    if (!s) detail::missingComponent("World", typeid(S).name());
+    if (!s) detail::missingComponent("the world", typeid(S));
     return *s;
 }
 

@@ -48,7 +48,7 @@ std::string KeyBindings::format(std::span<const Key> keys) {
     return text;
 }
 
-std::optional<std::vector<Key>> KeyBindings::parse(std::string_view text, std::string* badKey) {
+Result<std::vector<Key>> KeyBindings::parse(std::string_view text) {
     std::vector<Key> keys;
     while (!text.empty()) {
         const size_t comma = text.find(',');
@@ -57,10 +57,7 @@ std::optional<std::vector<Key>> KeyBindings::parse(std::string_view text, std::s
         while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
         while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
         const auto key = keyFromName(name);
-        if (!key) {
-            if (badKey) *badKey = std::string(name);
-            return std::nullopt;
-        }
+        if (!key) return fail("unknown key '" + std::string(name) + "'");
         if (std::find(keys.begin(), keys.end(), *key) == keys.end()) keys.push_back(*key);
     }
     return keys;
@@ -71,9 +68,8 @@ void KeyBindings::load(const StringSettings& settings) {
         const std::string setting = std::string(kSettingPrefix) + b.button;
         const auto text = settings.getString(setting);
         if (!text) continue;
-        std::string bad;
-        if (auto keys = parse(*text, &bad)) b.keys = std::move(*keys);
-        else Log::warning("setting " + setting + ": unknown key '" + bad + "'; keeping " +
+        if (Result<std::vector<Key>> keys = parse(*text)) b.keys = std::move(*keys);
+        else Log::warning("setting " + setting + ": " + keys.error() + "; keeping " +
                           (b.keys.empty() ? std::string("no keys") : format(b.keys)));
     }
 }

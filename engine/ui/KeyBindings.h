@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/input/Input.h"
 
 namespace samerti {
@@ -61,9 +62,8 @@ public:
     void save(StringSettings& settings) const;
     // The setting text of a list of keys: "Escape,P".
     [[nodiscard]] static std::string format(std::span<const Key> keys);
-    // Parses a setting text; nullopt (with the bad name in `badKey`) on an unknown key name.
-    [[nodiscard]] static std::optional<std::vector<Key>> parse(std::string_view text,
-                                                               std::string* badKey = nullptr);
+    // Parses a setting text; an unknown key name is a failure naming it ("unknown key 'Spce'").
+    [[nodiscard]] static Result<std::vector<Key>> parse(std::string_view text);
 
     // Once per frame, after input's beginFrame: presses and releases the buttons.
     void apply(const Input& input, VirtualInput& buttons) const;

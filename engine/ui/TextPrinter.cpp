@@ -12,7 +12,7 @@ void TextPrinter::reflect(TypeBuilder<TextPrinter>& t) {
         .field("onCharacterPrinted", &TextPrinter::onCharacterPrinted)
         .field("onCompleted", &TextPrinter::onCompleted)
         .method("TypeText", &TextPrinter::TypeText)
-        .method("Skip", &TextPrinter::Skip);
+        .method("Skip", &TextPrinter::skip);
 }
 
 void TextPrinter::onCreate() {

@@ -60,9 +60,8 @@ public:
     // Characters shown so far.
     [[nodiscard]] int shownCharacters() const { return shown_; }
 
-    // Operations for event lists: "TypeText" (text) and "Skip".
+    // Operation "TypeText" (text) for event lists, at the printer's own pace ("Skip" is skip).
     void TypeText(const std::string& value) { typeText(value); }
-    void Skip() { skip(); }
 
     void onCreate() override;
     void onFrame() override;

@@ -27,9 +27,6 @@ public:
 
     [[nodiscard]] Color tint() const override { return color; }
     void setTint(Color c) override { color = c; }
-
-    // Operation "SetEnabled" for event lists: shows or hides the element.
-    void SetEnabled(bool enabled) { setEnabled(enabled); }
 };
 
 }  // namespace samerti

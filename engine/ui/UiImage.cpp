@@ -7,7 +7,7 @@ namespace samerti {
 void UiGraphic::reflect(TypeBuilder<UiGraphic>& t) {
     t.field("color", &UiGraphic::color)
         .field("raycastTarget", &UiGraphic::raycastTarget)
-        .method("SetEnabled", &UiGraphic::SetEnabled);
+        .method("SetEnabled", &Component::setEnabled);  // shows or hides the element
 }
 
 void UiImage::reflect(TypeBuilder<UiImage>& t) {
@@ -16,7 +16,7 @@ void UiImage::reflect(TypeBuilder<UiImage>& t) {
         .field("fillMethod", &UiImage::fillMethod)
         .field("fillOrigin", &UiImage::fillOrigin)
         .field("fillAmount", &UiImage::fillAmount_)
-        .method("SetFillAmount", &UiImage::SetFillAmount);
+        .method("SetFillAmount", &UiImage::setFillAmount);
 }
 
 Rect2 UiImage::filledRect(Rect2 rect) const {

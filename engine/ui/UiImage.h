@@ -46,9 +46,6 @@ public:
     // The part of the sprite shown there, in texture coordinates 0..1 (origin bottom-left).
     [[nodiscard]] Rect2 filledUv() const;
 
-    // Operations for event lists and clips.
-    void SetFillAmount(float amount) { setFillAmount(amount); }
-
 private:
     float fillAmount_ = 1;
 };

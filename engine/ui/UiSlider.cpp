@@ -19,7 +19,7 @@ void UiSlider::reflect(TypeBuilder<UiSlider>& t) {
         .field("handle", &UiSlider::handle)
         .field("fill", &UiSlider::fill)
         .field("onValueChanged", &UiSlider::onValueChanged)
-        .method("SetValue", &UiSlider::SetValue);
+        .method("SetValue", &UiSlider::setValue);
 }
 
 float UiSlider::clampValue(float v) const {

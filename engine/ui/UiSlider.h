@@ -52,9 +52,6 @@ public:
     [[nodiscard]] float normalizedValue() const;
     void setNormalizedValue(float fraction);
 
-    // Operation "SetValue" for event lists.
-    void SetValue(float v) { setValue(v); }
-
     void onCreate() override;
     void onPointerDown(const PointerEvent& event) override;
     void onDrag(const PointerEvent& event) override;

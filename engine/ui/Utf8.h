@@ -1,7 +1,7 @@
 #pragma once
-// UTF-8 stepping for the typewriter and the visible part of texts: one character is one code
-// point. A byte that does not start a well-formed sequence counts as one character by itself,
-// so broken text still prints, byte by byte, and never reads past its end.
+// Private to engine/ui: UTF-8 stepping for the typewriter and the visible part of texts: one
+// character is one code point. A byte that does not start a well-formed sequence counts as one
+// character by itself, so broken text still prints, byte by byte, and never reads past its end.
 
 #include <cstddef>
 #include <string_view>

@@ -168,7 +168,7 @@ void scrpengujian::showPrompt() {
         if (kontrolbaca->recitationUnavailable() || kontrolbaca->switchedOff()) shown = kUnavailable;
         else if (kontrolbaca->waitingForMicrophone()) shown = kNoMicrophone;
     }
-    txtsekarang->text = shown;
+    if (txtsekarang->text != shown) txtsekarang->text = shown;
 }
 
 const std::string& scrpengujian::phrase(const std::vector<std::string>& list, int index) {

@@ -4,6 +4,8 @@
 #include "engine/physics/Body.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
+#include "game/forest/kontrolhutan.h"
+#include "game/forest/kuntilkejut.h"
 #include "game/forest/rumahgaib1.h"
 
 namespace samerti {
@@ -16,6 +18,7 @@ void Door::InteractDoor(int sideID) {
         playAtDoor(tryOpenSound);
         play(tryOpenName);
         if (keyID == 1000 && rumahgaib1::instance) rumahgaib1::instance->hidupkanpintuterkunci();
+        if (keyID == 50000 && objtxt) forestHint();
         return;
     }
     if (state == 0) {
@@ -27,6 +30,16 @@ void Door::InteractDoor(int sideID) {
         play(state == 1 ? closeNameA : closeNameB);
         state = 0;
     }
+    if (kontrolkuntil) kontrolkuntil->object().setActive(true);
+}
+
+void Door::forestHint() {
+    if (txtinfo && hutan)
+        txtinfo->text = hutan->matabatin ? "Pintu terkunci,cari kunci di lokasi rel kereta api"
+                                         : "Pintu terkunci,kamu harus membuka mata batin, untuk melihat kunci tersebut";
+    objtxt->setActive(true);
+    cancelCalls("matikantxt");
+    callLater("matikantxt", 4);
 }
 
 void Door::UnlockDoor() {
@@ -59,9 +72,17 @@ void Door::play(const std::string& clip) const {
     if (animationDoor) animationDoor->play(clip);
 }
 
+std::string Door::checkConfiguration() const {
+    if (keyID != 50000 || !objtxt) return "";
+    if (!hutan) return "field hutan: a door with keyID 50000 and a hint panel needs the forest controller";
+    return requireSet("txtinfo", bool(txtinfo));
+}
+
 void Door::reflect(TypeBuilder<Door>& t) {
-    t.field("txtinfo", &Door::txtinfo)
+    t.field("hutan", &Door::hutan)
+        .field("txtinfo", &Door::txtinfo)
         .field("objtxt", &Door::objtxt)
+        .field("kontrolkuntil", &Door::kontrolkuntil)
         .field("animationDoor", &Door::animationDoor)
         .field("openNameA", &Door::openNameA)
         .field("openNameB", &Door::openNameB)
@@ -76,6 +97,7 @@ void Door::reflect(TypeBuilder<Door>& t) {
         .field("keyID", &Door::keyID)
         .field("state", &Door::state)
         .field("locksCount", &Door::locksCount)
+        .check(&Door::checkConfiguration)
         .method("InteractDoor", &Door::InteractDoor)
         .method("UnlockDoor", &Door::UnlockDoor)
         .method("UpdateState", &Door::UpdateState)

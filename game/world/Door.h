@@ -3,10 +3,13 @@
 //
 // A door is shut while it is `locked` (it needs the item whose id is `keyID`) or while
 // `locksCount` Lock objects still hold it. A shut door rattles when acted on; with keyID 1000
-// it also shows the house's locked-door notice. Each accepted interaction flips it between
+// it also shows the house's locked-door notice, and with keyID 50000 the forest's hint: where the
+// key lies once the inner eye is open (`hutan.matabatin`), otherwise that the eye must be opened
+// first, kept up until 4 seconds after the last try. Each accepted interaction flips it between
 // closed (state 0) and open: state 1 when opened from side 0, state 2 from any other side; it
 // closes with the clip matching how it was opened. An interaction while one of its clips plays
-// is dropped. The save game writes `locked`, `state` and `locksCount` and calls LoadState.
+// is dropped. Every opening and closing switches on the startle ghost's object (`kontrolkuntil`),
+// when there is one. The save game writes `locked`, `state` and `locksCount` and calls LoadState.
 //
 // Operations by name: InteractDoor(int), UnlockDoor(), UpdateState(), LoadState().
 
@@ -24,11 +27,15 @@ namespace samerti {
 
 template <class T>
 class TypeBuilder;
+class kontrolhutan;
+class kuntilkejut;
 
 class Door : public Component {
 public:
+    Ref<kontrolhutan> hutan;           // the forest controller: its matabatin picks the 50000 hint
     Ref<UiText> txtinfo;               // where the hint of a door with keyID 50000 is written
     Ref<SceneObject> objtxt;           // the hint panel, shown for 4 seconds; optional
+    Ref<kuntilkejut> kontrolkuntil;    // startle ghost switched on after each opening or closing; optional
     Ref<ClipPlayer> animationDoor;     // plays the door's clips
     std::string openNameA;             // opening when acted on from side 0
     std::string openNameB;             // opening when acted on from any other side
@@ -63,6 +70,8 @@ private:
     void matikantxt();
     void playAtDoor(const Asset<AudioClip>& clip) const;
     void play(const std::string& clip) const;
+    void forestHint();
+    [[nodiscard]] std::string checkConfiguration() const;
 };
 
 }  // namespace samerti

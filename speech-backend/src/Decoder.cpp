@@ -95,7 +95,9 @@ Decoder::~Decoder() {
 std::pair<std::vector<double>, int> Decoder::cepstralSum(std::span<const std::int16_t> samples) {
     std::vector<double> sum(initialMean_.size(), 0.0);
     if (frontEnd_ == nullptr) {
-        frontEnd_ = fe_init_auto_r(cmd_ln_retain(ps_get_config(ps_)));
+        // The front end takes a reference of its own to the decoder's configuration (retaining
+        // it here as well leaked the configuration with every recogniser).
+        frontEnd_ = fe_init_auto_r(ps_get_config(ps_));
     }
     if (frontEnd_ == nullptr || sum.empty() ||
         fe_get_output_size(frontEnd_) != static_cast<int>(sum.size())) {

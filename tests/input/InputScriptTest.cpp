@@ -36,8 +36,8 @@ TEST(InputScriptParse, ReadsEveryActionWithCommentsAndQuotedNames) {
 3.2   touch begin 1 10 10
 )",
                                            "walk.txt");
-    ASSERT_TRUE(result) << result.error;
-    const auto& actions = result.script->actions();
+    ASSERT_TRUE(result) << result.error();
+    const auto& actions = result->actions();
     ASSERT_EQ(actions.size(), 14u);
 
     EXPECT_EQ(actions[0].line, 2);
@@ -62,19 +62,19 @@ TEST(InputScriptParse, ReadsEveryActionWithCommentsAndQuotedNames) {
 
 TEST(InputScriptParse, AnEmptyScriptIsValid) {
     const auto result = InputScript::parse("\n# nothing yet\n\n", "empty.txt");
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_TRUE(result.script->actions().empty());
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_TRUE(result->actions().empty());
 }
 
 TEST(InputScriptParse, ALeadingByteOrderMarkIsSkippedOnlyAtTheStart) {
     const auto result = InputScript::parse("\xEF\xBB\xBF" "0 tap Interact\r\n1 tap Pause\n", "bom.txt");
-    ASSERT_TRUE(result) << result.error;
-    ASSERT_EQ(result.script->actions().size(), 2u);
-    EXPECT_EQ(std::get<InputScript::TapButton>(result.script->actions()[0].action).name, "Interact");
+    ASSERT_TRUE(result) << result.error();
+    ASSERT_EQ(result->actions().size(), 2u);
+    EXPECT_EQ(std::get<InputScript::TapButton>(result->actions()[0].action).name, "Interact");
     // Anywhere else it is a stray character, named with its line.
     const auto later = InputScript::parse("0 tap Interact\n\xEF\xBB\xBF" "1 tap Pause\n", "bom.txt");
-    EXPECT_FALSE(later);
-    EXPECT_EQ(later.error.rfind("bom.txt:2: ", 0), 0u) << later.error;
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error().rfind("bom.txt:2: ", 0), 0u) << later.error();
 }
 
 struct ErrorCase {
@@ -87,9 +87,8 @@ class InputScriptErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(InputScriptErrors, NameTheLineAndLoadNothing) {
     const auto result = InputScript::parse(GetParam().text, "input.txt");
-    EXPECT_FALSE(result);
-    EXPECT_FALSE(result.script.has_value());
-    EXPECT_EQ(result.error, GetParam().error);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputScriptLoad, AMissingFileIsAnErrorNamingIt) {
     const auto result = InputScript::load("/nonexistent/input.txt");
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.error, "cannot read input script /nonexistent/input.txt");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "cannot read input script /nonexistent/input.txt");
 }
 
 TEST(InputScriptLoad, ErrorsNameTheFile) {
@@ -150,7 +149,8 @@ TEST(InputScriptLoad, ErrorsNameTheFile) {
     std::ofstream(path) << "0 press Pause\n1 key down Spce\n";
     const auto result = InputScript::load(path);
     std::filesystem::remove(path);
-    EXPECT_EQ(result.error, path.string() + ":2: unknown key 'Spce'");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), path.string() + ":2: unknown key 'Spce'");
 }
 
 // ---- playback ---------------------------------------------------------------------------------
@@ -161,8 +161,8 @@ class ScriptPlayback : public testing::Test {
 protected:
     void load(std::string_view text) {
         auto result = InputScript::parse(text, "test.txt");
-        ASSERT_TRUE(result) << result.error;
-        player.emplace(std::move(*result.script));
+        ASSERT_TRUE(result) << result.error();
+        player.emplace(std::move(*result));
     }
 
     void frame() {

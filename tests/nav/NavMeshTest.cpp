@@ -179,9 +179,8 @@ TEST(NavMeshBuild, SizesBeyondWhatAGridHoldsAreRefusedBeforeAnythingIsAllocated)
 
 TEST_F(NavMeshTest, BytesRoundTripToTheSameSurface) {
     const std::vector<std::uint8_t> bytes = mesh.toBytes();
-    std::string error;
-    std::optional<NavMesh> loaded = NavMesh::fromBytes(bytes, &error);
-    ASSERT_TRUE(loaded) << error;
+    Result<NavMesh> loaded = NavMesh::fromBytes(bytes);
+    ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(loaded->toBytes(), bytes);
     EXPECT_EQ(loaded->settings(), mesh.settings());
     EXPECT_EQ(loaded->polygonCount(), mesh.polygonCount());
@@ -213,9 +212,9 @@ TEST_F(NavMeshTest, DamagedBytesAreRefusedWithTheReason) {
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string error;
-        EXPECT_FALSE(NavMesh::fromBytes(c.bytes, &error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        const Result<NavMesh> read = NavMesh::fromBytes(c.bytes);
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.error().find(c.reason), std::string::npos) << read.error();
     }
 }
 

@@ -2,10 +2,12 @@
 // A small window, a world with input, UI and the renderer, and helpers to read the frame back.
 // Tests that need a display skip when there is none (CI runs them under xvfb-run).
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -47,8 +49,13 @@ inline std::unique_ptr<Window> openTestWindow(int width, int height) {
         [] { GTEST_SKIP() << "no display (the CI runs these under xvfb-run)"; }();
         return nullptr;
     }
-    Result<std::unique_ptr<Window>> window =
-        Window::open({.title = "render test", .width = width, .height = height, .vsync = false});
+    // A loaded machine's virtual display now and then refuses one connection; a broken OpenGL
+    // stack refuses every one, and fails the test.
+    Result<std::unique_ptr<Window>> window = fail("not tried");
+    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        window = Window::open({.title = "render test", .width = width, .height = height, .vsync = false});
+    }
     if (!window) {
         [&] { FAIL() << "a display is set but the window does not open: " << window.error(); }();
         return nullptr;

@@ -84,5 +84,15 @@ TEST_F(MeetsTest, AServiceThatLeftHearsNothingMore) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"Late.create", "Late.enable"}));
 }
 
+class Unregistered : public Component {};
+
+// Asking for what is not there is a bug: the message names the type as scene files do.
+TEST_F(MeetsTest, AMissingComponentIsNamedByItsRegisteredName) {
+    SceneObject& o = world.create("Meja");
+    EXPECT_DEATH((void)o.get<Lamp>(), "object Meja has no MeetsTestLamp");
+    EXPECT_DEATH((void)o.get<Unregistered>(), "object Meja has no samerti::test::.*Unregistered");
+    EXPECT_DEATH((void)world.service<Lamps>(), "the world has no samerti::test::.*Lamps");
+}
+
 }  // namespace
 }  // namespace samerti::test

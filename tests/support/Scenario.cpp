@@ -46,6 +46,7 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         host.dataDir = dataFolder_.string();
         if (!options_.assetFolder.empty()) host.assetDir = sourcePath(options_.assetFolder).string();
         host.controls = options_.controls;
+        host.developer = options_.developer;
         host.screenWidth = options_.screenWidth;
         host.screenHeight = options_.screenHeight;
 
@@ -60,9 +61,9 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         (void)addHostServices(*world_, host, app, nullptr, std::move(scripted));  // headless: cannot fail
 
         if (!options_.inputFile.empty()) {
-            InputScriptResult loaded = InputScript::load(sourcePath(options_.inputFile));
-            if (!loaded) throw std::runtime_error(loaded.error);
-            script_.emplace(std::move(*loaded.script));
+            Result<InputScript> loaded = InputScript::load(sourcePath(options_.inputFile));
+            if (!loaded) throw std::runtime_error(loaded.error());
+            script_.emplace(std::move(*loaded));
             script_->setMouseAsTouch(options_.controls == ControlScheme::Touch);
         } else if (!options_.input.empty()) {
             play(options_.input);
@@ -71,12 +72,20 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         if (options_.beforeLoad) options_.beforeLoad(*this);
         if (options_.scene.empty()) return;
         std::string name = options_.scene;
+        bool loaded = false;
         if (namesAFile(name)) {
+            // That file, even where the assets have a scene of the same name (the house of a
+            // test beside the real "rumah"); its folder serves the scenes it loads by name.
             const fs::path file = sourcePath(name);
             world_->scenes().addSceneFolder(file.parent_path());
             name = file.stem().string();
+            std::error_code ec;
+            loaded = fs::is_regular_file(file, ec) ? world_->scenes().loadFileNow(file, file.filename().string())
+                                                   : world_->scenes().loadNow(name);  // "no such scene"
+        } else {
+            loaded = world_->scenes().loadNow(name);
         }
-        if (!world_->scenes().loadNow(name)) {
+        if (!loaded) {
             const auto lines = log();
             const std::string why = lines.empty() ? "scene " + name + " does not load" : lines.back().text;
             throw std::runtime_error(why);
@@ -116,9 +125,9 @@ bool Scenario::until(const std::function<bool()>& done, float maxSeconds) {
 }
 
 void Scenario::play(std::string_view script) {
-    InputScriptResult parsed = InputScript::parse(script, "scenario input");
-    if (!parsed) throw std::runtime_error(parsed.error);
-    script_.emplace(std::move(*parsed.script));
+    Result<InputScript> parsed = InputScript::parse(script, "scenario input");
+    if (!parsed) throw std::runtime_error(parsed.error());
+    script_.emplace(std::move(*parsed));
     script_->setMouseAsTouch(options_.controls == ControlScheme::Touch);
     scriptStart_ = world_->time().unscaledTime();
 }

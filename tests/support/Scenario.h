@@ -71,6 +71,7 @@ struct ScenarioOptions {
     int screenWidth = 1280;      // the headless screen, pixels
     int screenHeight = 720;
     std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed afterwards
+    bool developer = false;      // as the host's --dev: the levels' developer keys work
     bool online = true;          // what the internet reachability says (nothing is sent anywhere)
     // Runs after the services exist and before the scene loads: stored settings to start from,
     // adverts to script (s.ads().scriptLoads(...)).

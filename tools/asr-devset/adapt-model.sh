@@ -42,14 +42,12 @@ pocketsphinx_mdef_convert -text "$work/base/mdef" "$work/mdef.txt" >/dev/null 2>
 sphinx_fe -argfile "$work/base/feat.params" -samprate 16000 -mswav yes -dither yes -seed 1 \
   -c "$adapt/adapt.fileids" -di "$adapt" -do "$work/feat" -ei wav -eo mfc >"$work/fe.log" 2>&1
 
-dict="$model/ayat.dict"
-[[ -f $adapt/adapt.dict ]] && dict="$adapt/adapt.dict"  # the phrases' words and the others'
 cmninit=$(sed -n 's/^-cmninit //p' "$work/base/feat.params")
 stats() {  # stats HMM_DIR: one statistics pass over the adaptation set into $work/accum
   rm -rf "$work/accum" && mkdir -p "$work/accum"
   "$st/bw" -hmmdir "$1" -moddeffn "$work/mdef.txt" -ts2cbfn .ptm. -feat 1s_c_d_dd \
     -svspec 0-12/13-25/26-38 -cmn "${ADAPT_CMN:-live}" -cmninit "$cmninit" -agc none -topn 8 \
-    -dictfn "$dict" -fdictfn "$work/base/noisedict" -ctlfn "$adapt/adapt.fileids" \
+    -dictfn "$model/ayat.dict" -fdictfn "$work/base/noisedict" -ctlfn "$adapt/adapt.fileids" \
     -lsnfn "$adapt/adapt.transcription" -cepdir "$work/feat" -accumdir "$work/accum" \
     >"$work/bw.log" 2>&1 || { tail -20 "$work/bw.log" >&2; exit 1; }
   grep -E "overall>|utterances" "$work/bw.log" | tail -2 >&2 || true

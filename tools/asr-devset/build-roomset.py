@@ -16,13 +16,9 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
   room-rooms.tsv    tuning voices in held-out rooms
   room-both.tsv     held-out voices in held-out rooms
   room-all.tsv      the four
-  adapt/            for adapting the acoustic model, never measured on: the phrases and the other
-                    speech read by the tuning voices and many more espeak variants, dry, in the
-                    tuning rooms and in rooms drawn at random (reverberance 10-95, damping, size,
-                    pre-delay, microphone band, resonance, automatic gain, clipping, noise), with
-                    transcriptions (adapt.fileids, adapt.transcription) and a dictionary of their
-                    words (adapt.dict: ayat.dict and Indonesian spelling read as the model's
-                    phones)
+  adapt/            tuning voices in tuning rooms and dry, at other speeds and pitches, with
+                    transcriptions (adapt.fileids, adapt.transcription) for adapting the acoustic
+                    model; never measured on
 The held-out voices and rooms are kept out of tuning and adaptation. The result is the same on
 every run (sox -R keeps its noise repeatable).
 """
@@ -30,7 +26,6 @@ every run (sox -R keeps its noise repeatable).
 import argparse
 import concurrent.futures
 import os
-import random
 import re
 import shutil
 import subprocess
@@ -52,13 +47,6 @@ HELDOUT_VOICES = [
     ("espeak", "id+klatt5"), ("espeak", "id+grandma"),
     ("festival", "czech_machac"), ("festival", "czech_ph"),
 ]
-
-# Voices only the adaptation set hears: espeak variants named in no other list.
-ADAPT_ONLY_VOICES = [("espeak", "id+" + v) for v in (
-    "Alex", "Andrea", "Antonio", "Auntie", "Belinda", "Benjamin", "Caleb", "David", "Denis",
-    "Ed", "Gene", "Hugo", "Iven", "Jacky", "John", "Lee", "Linda", "Marco", "Max", "Mike",
-    "Paul", "Pedro", "Quincy", "Rob", "Robert", "Steph", "Storm", "Zac", "anika", "m2", "f4")]
-ADAPT_ONLY_VOICES = [v for v in ADAPT_ONLY_VOICES if v[1] not in ("id+m2", "id+f4")]  # voices.tsv
 
 # name: (reverb, microphone, noise). reverb: sox reverb's reverberance, HF damping, room scale,
 # stereo depth, pre-delay (ms) and wet gain, or "" for a dry room. microphone: sox effects.
@@ -111,58 +99,6 @@ RUSSIAN = [("sy", "ш"), ("sh", "ш"), ("kh", "х"), ("ng", "нг"), ("ny", "н�
            ("e", "е"), ("f", "ф"), ("g", "г"), ("h", "х"), ("i", "и"), ("k", "к"), ("l", "л"),
            ("m", "м"), ("n", "н"), ("o", "о"), ("p", "п"), ("q", "к"), ("r", "р"), ("s", "с"),
            ("t", "т"), ("u", "у"), ("v", "в"), ("w", "в"), ("y", "й"), ("z", "з"), ("x", "кс")]
-
-
-def random_room(rng):
-    """A room and microphone drawn from wide ranges, for the adaptation set only."""
-    reverb = "" if rng.random() < 0.15 else (
-        f"{rng.randint(10, 95)} {rng.randint(0, 80)} {rng.randint(20, 100)} 100 "
-        f"{rng.randint(0, 40)} {rng.randint(-4, 0)}")
-    mic = [f"highpass {rng.choice([60, 100, 150, 200, 300])}",
-           f"lowpass {rng.choice([3400, 4500, 5500, 6500, 7500])}"]
-    if rng.random() < 0.7:
-        mic.append(f"equalizer {rng.randint(800, 4500)} {rng.choice([0.7, 1, 1.5, 2])}q "
-                   f"{rng.randint(-6, 10)}")
-    if rng.random() < 0.4:
-        mic.append(AGC)
-    if rng.random() < 0.3:
-        mic.append(f"gain {rng.randint(2, 6)}")
-    noise = [(rng.choice(["pinknoise", "brownnoise", "whitenoise"]),
-              round(10 ** rng.uniform(-2.8, -1.3), 4))]
-    if rng.random() < 0.15:
-        noise.append(("hum", round(10 ** rng.uniform(-2.5, -1.8), 4)))
-    return reverb, " ".join(mic), noise
-
-
-# Indonesian spelling as the acoustic model's phones, for the adaptation set's other speech.
-SPELLING = [("ng", "NG"), ("ny", "N Y"), ("sy", "SH"), ("kh", "HH"), ("dz", "Z"), ("gh", "G"),
-            ("th", "T"), ("ai", "AY"), ("au", "AW"), ("a", "AA"), ("b", "B"), ("c", "CH"),
-            ("d", "D"), ("e", "AH"), ("f", "F"), ("g", "G"), ("h", "HH"), ("i", "IY"),
-            ("j", "JH"), ("k", "K"), ("l", "L"), ("m", "M"), ("n", "N"), ("o", "OW"), ("p", "P"),
-            ("q", "K"), ("r", "R"), ("s", "S"), ("t", "T"), ("u", "UW"), ("v", "F"), ("w", "W"),
-            ("x", "K S"), ("y", "Y"), ("z", "Z")]
-
-
-def words_of(text):
-    return [w for w in re.sub(r"[^a-z ]", " ", text.lower().replace("'", "")).split() if w]
-
-
-def pronounce(word):
-    phones = []
-    i = 0
-    while i < len(word):
-        for letters, said in SPELLING:
-            if word.startswith(letters, i):
-                phones.append(said)
-                i += len(letters)
-                break
-        else:
-            i += 1
-    out = []
-    for p in " ".join(phones).split():
-        if not out or out[-1] != p:  # doubled letters are one sound
-            out.append(p)
-    return " ".join(out)
 
 
 def respell(text, voice):
@@ -313,44 +249,16 @@ def plan(out):
                 lines.append((wav_dir, f"{s}-{room}", "sound", "", None, 0, rooms[room], "", effect))
     adapt_dir = os.path.join(out, "adapt")
     adapt = jobs.setdefault("adapt", [])
-    rng = random.Random(17)
-    voices = TUNE_VOICES + ADAPT_ONLY_VOICES
-    tune_rooms = list(TUNE_ROOMS)
-    n = 0
-    texts = [(heard, latin) for heard, latin in phrases] + [(None, text) for text in others]
-    for t, (heard, text) in enumerate(texts):
-        # Each phrase by every voice twice, each other line by every third voice once: in the
-        # tuning rooms, dry, and mostly in rooms of their own.
-        for v, (engine, voice) in enumerate(voices):
-            if heard is None and (t + v) % 3:
-                continue
-            for k in range(2 if heard else 1):
-                n += 1
-                choice = (t + v + k) % 4
-                room = (None if choice == 0 else
-                        TUNE_ROOMS[tune_rooms[(t + v) % len(tune_rooms)]] if choice == 1 else
-                        random_room(rng))
-                speed = ADAPT_SPEEDS[(t + v + k) % len(ADAPT_SPEEDS)]
-                pitch = PITCHES[(t + 2 * v + k) % len(PITCHES)] + 5
-                name = f"a{n}-{slug(voice)}-{speed[0]}"
-                said = heard if heard else " ".join(words_of(text))
-                adapt.append((adapt_dir, name, engine, voice, speed, pitch, room, said, text))
+    conditions = [None] + list(TUNE_ROOMS)
+    for p, (heard, latin) in enumerate(phrases):
+        for v, (engine, voice) in enumerate(TUNE_VOICES):
+            for c, room in enumerate(conditions):
+                speed = ADAPT_SPEEDS[(p + v + c) % len(ADAPT_SPEEDS)]
+                pitch = PITCHES[(p + v + 2 * c) % len(PITCHES)] + 5
+                name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+                adapt.append((adapt_dir, name, engine, voice, speed, pitch,
+                              TUNE_ROOMS[room] if room else None, heard, latin))
     return jobs
-
-
-def write_dictionary(path, jobs):
-    """ayat.dict, then every other word of the transcriptions in Indonesian spelling."""
-    ayat = os.path.join(HERE, "..", "..", "speech-backend", "model", "ayat.dict")
-    with open(ayat, encoding="utf-8") as f:
-        lines = [line for line in f if line.strip()]
-    known = {line.split()[0].split("(")[0] for line in lines}
-    for job in jobs:
-        for word in job[7].split():
-            if word not in known:
-                known.add(word)
-                lines.append(f"{word} {pronounce(word)}\n")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("".join(lines))
 
 
 def main():
@@ -385,7 +293,6 @@ def main():
             name, heard = job[1], job[7]
             ids.write(name + "\n")
             tr.write(f"<s> {heard} </s> ({name})\n")
-    write_dictionary(os.path.join(out, "adapt", "adapt.dict"), jobs["adapt"])
     counts = ", ".join(f"{len(results[s])} {s}" for s in results)
     print(f"build-roomset: {counts} in {out}")
 

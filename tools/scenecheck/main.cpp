@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     // the navigation surface is built only by a load, and what it refuses (a level too large
     // for one surface) is a content mistake as well.
     auto checkScene = [&](const fs::path& file, const fs::path& root) {
-        const std::string label = fs::relative(file, root).generic_string();
+        const std::string label = file.lexically_relative(root).generic_string();
         Result<void> sound = makeWorld()->scenes().checkFile(file, label);
         if (!sound) return report(sound);
         // Loaded as a headless run loads it, with every service of one (settings in a data
@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     }
     for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "templates" : fs::path())) {
         auto world = makeWorld();
-        const std::string path = fs::relative(file, assets).generic_string();
+        // Lexically: the build's asset folders are links into the source tree.
+        const std::string path = file.lexically_relative(assets).generic_string();
         Result<Asset<Template>> tmpl = world->assets().load<Template>(path);
         if (!tmpl) {
             report(tmpl.failure());

@@ -67,6 +67,34 @@ TEST(PlayerWalk, KeysAndScriptedAxesMoveTheBodyAtItsSpeed) {
     }
 }
 
+// The ramp rises toward +x from the floor (x = -13.4) to its top end (x = -7.3, 2.2 high).
+TEST(PlayerWalk, UpAndDownTheSlopeSheStaysOnTheGround) {
+    struct Case {
+        float yaw;
+        Vec3 from;
+        float rise;
+    };
+    for (const Case& c : {Case{90, {-12.5f, 1.35f, 0}, 1}, Case{270, {-8, 2.9f, 0}, -1}}) {
+        SCOPED_TRACE(c.yaw);
+        Scenario s(level());
+        PlayerController& p = s.get<PlayerController>("Player");
+        s.seconds(kReleased);
+        teleport(s, c.from);
+        p.Look.x = c.yaw;
+        s.frames(5);
+        ASSERT_TRUE(p.canBeCatchen);
+        const float startY = where(s).y;
+        s.play("0 key down W\n1.5 key up W\n");
+        bool alwaysGrounded = true;
+        for (int i = 0; i < 75; ++i) {
+            s.frame();
+            alwaysGrounded = alwaysGrounded && p.canBeCatchen;
+        }
+        EXPECT_TRUE(alwaysGrounded);
+        EXPECT_GT((where(s).y - startY) * c.rise, 1.0f);
+    }
+}
+
 TEST(PlayerWalk, WalkingPlaysTheBobAndHidesTheHelpButtonStandingStillPlaysIdle) {
     Scenario s(level("3.5 key down W\n5 key up W\n"));
     PlayerController& p = s.get<PlayerController>("Player");
@@ -158,13 +186,21 @@ TEST(PlayerLook, PitchStopsAtItsLimitsWithoutGatheringBeyondThem) {
     EXPECT_FLOAT_EQ(p.Look.y, -78);  // moving back turns the view at once
 }
 
-TEST(PlayerLook, PausedGameDoesNotTurn) {
-    Scenario s(level("3.5 tap Pause\n3.8 mouse move 40 0\n4 tap Pause\n"));
+// While the game stands still the look and the Crouch and Drop presses wait with it: none of
+// them acts when play resumes.
+TEST(PlayerLook, PausedGameNeitherTurnsNorTakesPresses) {
+    Scenario s(level("3.5 tap Pause\n3.8 mouse move 40 0\n3.8 tap Crouch\n3.8 tap Drop\n4 tap Pause\n"));
     PlayerController& p = s.get<PlayerController>("Player");
-    s.seconds(3.9f);
+    Inventory& hand = s.get<Inventory>("Player");
+    s.seconds(3.4f);
+    hand.AddItem(3, &s.find("Screwdriver"));
+    s.seconds(0.5f);
     EXPECT_FLOAT_EQ(s.world().time().timeScale(), 0);
     s.seconds(0.5f);
+    EXPECT_FLOAT_EQ(s.world().time().timeScale(), 1);
     EXPECT_FLOAT_EQ(p.Look.x, 0);
+    EXPECT_FALSE(p.crouch);
+    EXPECT_EQ(hand.CurrentItemID, 3);
 }
 
 // ---- crouching ----------------------------------------------------------------------------------
@@ -405,6 +441,41 @@ TEST(PlayerVolumes, WalkingIntoTheWinVolumeWinsTheLevel) {
     EXPECT_FALSE(s.find("Player").activeSelf());
     EXPECT_TRUE(s.find("KameraMenang").activeSelf());
     EXPECT_FALSE(s.find("PanelKontrol").activeSelf());
+}
+
+// The house's level has the house controller; its photo volume shows the hint while the player
+// is inside.
+TEST(PlayerVolumes, ThePhotoVolumeShowsTheHouseHintWhileThePlayerIsInside) {
+    ScenarioOptions o;
+    o.scene = "tests/scenes/spine.json";
+    o.frameDt = 0.02f;
+    Scenario s(o);
+    s.seconds(kReleased);
+    teleport(s, {-10, 1.05f, -14});
+    s.play("0.1 key down W\n");
+    ASSERT_TRUE(s.until([&] { return where(s).z > -10; }, 3));
+    EXPECT_TRUE(s.find("TeksFoto").activeSelf());
+    ASSERT_TRUE(s.until([&] { return where(s).z > -7.5f; }, 3));
+    EXPECT_FALSE(s.find("TeksFoto").activeSelf());
+}
+
+// Clip events reach the two turns by name; a frozen player keeps what they set.
+TEST(PlayerLook, ClipEventsSetTheBodysYawAndTheCamerasPitchByName) {
+    Scenario s(level());
+    PlayerController& p = s.get<PlayerController>("Player");
+    s.seconds(kReleased);
+    p.locked = true;
+    const Value yaw = 135.0f, pitch = 20.0f;
+    p.type().method("ClampYAxis")->call(p, std::span(&yaw, 1));
+    p.type().method("ClampXAxis")->call(p, std::span(&pitch, 1));
+    s.frames(3);
+    EXPECT_NEAR(s.find("Player").transform().eulerAngles().y, 135, 1e-3);
+    EXPECT_NEAR(s.find("Kamera").transform().eulerAngles().x, 20, 1e-3);
+    EXPECT_NEAR(s.find("Kamera").transform().eulerAngles().y, 135, 1e-3);
+    // Released, the next look sets the body back to its own yaw.
+    p.locked = false;
+    s.frame();
+    EXPECT_NEAR(deltaAngle(s.find("Player").transform().eulerAngles().y, p.Look.x), 0, 1e-3);
 }
 
 // ---- what the scene checker refuses -------------------------------------------------------------

@@ -144,3 +144,49 @@ TEST(SaveText, DamagedTextIsRefusedWithItsLine) {
 
 }  // namespace
 }  // namespace samerti
+
+namespace samerti {
+namespace {
+
+// A bounded mutation loop over the golden saves: every damaged text is either refused with a
+// line or read into a document whose values parse or are refused, never a crash or a hang.
+TEST(SaveText, DamagedCopiesOfRealSavesNeverCrashTheReader) {
+    const std::string seeds[] = {golden("three-objects.xml"), golden("every-kind-of-float.xml"),
+                                 golden("nothing-saved.xml")};
+    std::uint64_t state = 0x9e3779b97f4a7c15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const char alphabet[] = "<>/=\" \n&;!-?gensticlfdxyz0123456789.E+-INFaN\x80\xff";
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = seeds[next() % 3];
+        for (int edits = 1 + int(next() % 4); edits > 0 && !text.empty(); --edits) {
+            const size_t at = next() % text.size();
+            switch (next() % 4) {
+                case 0: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+                case 1: text.erase(at, 1 + next() % 8); break;
+                case 2: text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]); break;
+                case 3: text.insert(at, text.substr(at, next() % 40)); break;
+            }
+        }
+        const auto document = readSaveText(text);
+        if (!document) {
+            EXPECT_EQ(document.error().rfind("line ", 0), 0u) << document.error();
+            ++refused;
+            continue;
+        }
+        for (const SaveElement& element : document->instances)
+            for (const auto& [name, value] : element.attributes) {
+                (void)savevalues::parseFloat(value);
+                (void)savevalues::parseInt(value);
+            }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+}  // namespace samerti
