@@ -56,7 +56,10 @@ void batassandra::onTriggerExit(Collider& other) {
     if (other.object().name() != "Player") return;
     switch (nomor) {
     case 2:
-        if (kontrolkuntil) kontrolkuntil->kena = false;
+        // Once the ghost is gone the zone is done with: leaving it must not cut short a chasing
+        // ghost's verse (the defeat already stopped this recitation).
+        if (!kontrolkuntil) return;
+        kontrolkuntil->kena = false;
         if (playerhutan) {
             playerhutan->sedangbaca = false;
             playerhutan->berhentibacaayat();

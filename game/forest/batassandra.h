@@ -8,7 +8,8 @@
 //   3 the talk point beside the girl, opened by the kuntilanak's defeat: entering shows the talk
 //     button, leaving hides it; `klik` (the button) stops the spawn timers and starts her talk.
 // Whatever the volume refers to may already be gone (the defeat destroys the zones with the
-// player inside them): that part is skipped.
+// player inside them): that part is skipped, and the recitation zone does nothing at all once
+// its kuntilanak is gone.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"

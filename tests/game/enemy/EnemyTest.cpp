@@ -92,7 +92,9 @@ TEST(Ghost, HearsAWalkingPlayerAndACrouchingOneOnlyWithinHalfTheDistance) {
         EXPECT_FALSE(g.seePlayer);
         const bool heard = lengthSquared(g.lastSawPoint) > 1e-10f;
         EXPECT_EQ(heard, c.heard);
-        if (heard) EXPECT_LT(flatDistance(g.lastSawPoint, h.s.find("Player").transform().position()), 1.0f);
+        if (heard) {
+            EXPECT_LT(flatDistance(g.lastSawPoint, h.s.find("Player").transform().position()), 1.0f);
+        }
     }
 }
 

@@ -214,6 +214,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Judged{"qul audzu birabbin nas malikin nas\n", 2, 3},
                       Judged{"qul audzu birabbin nas, malikin nas, ilahin nas\n", 3, 1}));
 
+TEST(ForestJudging, StepsPassedTogetherReactTogetherFourSecondsLater) {
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "three steps" : "two steps");
+        const TempFolder dir;
+        Forest f(dir);
+        ASSERT_TRUE(f.ready());
+        kuntilhutan& ghost = chasingGhost(f);
+        f.s.seconds(1.1f);
+        f.s.get<UiText>("Terdengar").text =
+            all ? "qul audzu birabbin nas malikin nas ilahin nas\n" : "qul audzu birabbin nas malikin nas\n";
+        f.hutan.hasilayat1();
+        f.s.seconds(4.1f);
+        if (all) {
+            // The first reaction finds three hits: the ghost goes, its other reactions with it.
+            EXPECT_FALSE(f.hutan.kuntihutan);
+            EXPECT_FALSE(f.shown("PanelAyat"));
+            EXPECT_FALSE(f.driver.isReading());
+            EXPECT_TRUE(f.hutan.isRoutineRunning("buatkuntikejarterus"));
+        } else {
+            EXPECT_EQ(ghost.berapahit, 2);
+            EXPECT_FALSE(ghost.kenaserang);
+            EXPECT_TRUE(f.driver.isReading());
+            EXPECT_EQ(f.text("TeksAyat"), f.hutan.ayat1[2]) << "the verse of the step now due";
+        }
+    }
+}
+
 TEST(ForestJudging, FragmentsAreComparedAsWrittenAndAnEmptyOneMatchesAll) {
     const TempFolder dir;
     Forest f(dir);

@@ -190,10 +190,19 @@ TEST(ForestStory, TheHouseGhostsZoneInsideAndOutsideThenTheGirlIsSavedAndTalks) 
     EXPECT_TRUE(f.s.get<ClipPlayer>("Sulis").isPlaying("idle"));
     EXPECT_TRUE(f.shown("TitikBicara")) << "the talk point opens";
 
-    // Leaving the zone with the ghost gone touches nothing of it.
-    place(f, {58, 153.01f, 54});
+    // With the ghost gone the zone does nothing: leaving it keeps a chasing ghost's verse going.
     EXPECT_FALSE(f.hutan.sedangbaca);
     EXPECT_FALSE(f.driver.isReading());
+    f.hutan.nomor = 1;  // as a chasing ghost sets them
+    f.hutan.nomorayat = 1;
+    f.hutan.sedangbaca = true;
+    f.hutan.bacaayat1();
+    place(f, {58, 153.01f, 54});
+    EXPECT_TRUE(f.hutan.sedangbaca);
+    EXPECT_TRUE(f.driver.isReading());
+    EXPECT_TRUE(f.shown("PanelAyat"));
+    f.hutan.berhentibacaayat();
+    f.hutan.sedangbaca = false;
 
     // The talk point: its button shows while she stands on it.
     place(f, {63, 153.01f, 60});
