@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Short clips only: a tiny file may declare hours of samples it does not hold.
     if ((*clip)->samples() > 4000000) return 0;
 
-    const auto file = fuzz::writeFile("suara.wav", std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto file =
+        fuzz::writeFile("suara.wav", std::string_view(reinterpret_cast<const char*>(data), size));
     World world;
     Microphone& mic = world.addService<Microphone>("file", file);
     if (mic.backend() != "file" || mic.start("", true, 1, 16000) == 0) return 0;

@@ -16,8 +16,8 @@ namespace samerti::fuzz {
 
 inline const std::filesystem::path& scratch() {
     static const std::filesystem::path folder = [] {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("samerti-fuzz-" + std::to_string(::getpid()));
+        auto dir =
+            std::filesystem::temp_directory_path() / ("samerti-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         Log::addSink([](LogLevel, std::string_view) {});
         // The folder goes with the process, however the run ends but a crash.
@@ -30,10 +30,12 @@ inline const std::filesystem::path& scratch() {
     return folder;
 }
 
-inline std::filesystem::path writeFile(const std::filesystem::path& relative, std::string_view bytes) {
+inline std::filesystem::path writeFile(const std::filesystem::path& relative,
+                                       std::string_view bytes) {
     const std::filesystem::path file = scratch() / relative;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
     return file;
 }
 

@@ -40,9 +40,8 @@ VoskModel* model() {
 void read(const char* json) {
     if (!json) std::abort();
     bool complained = false;
-    const Log::SinkId sink = Log::addSink([&](LogLevel level, std::string_view) {
-        complained |= level != LogLevel::Info;
-    });
+    const Log::SinkId sink = Log::addSink(
+        [&](LogLevel level, std::string_view) { complained |= level != LogLevel::Info; });
     const RecognitionResult result{std::string(json)};
     Log::removeSink(sink);
     if (complained) std::abort();

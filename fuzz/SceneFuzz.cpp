@@ -21,16 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::string_view kSplit = "\n#template\n";
     const size_t split = input.find(kSplit);
     fuzz::writeFile("scenes/f.json", input.substr(0, split));
-    fuzz::writeFile("templates/t.json",
-                    split == std::string_view::npos ? std::string_view("{}")
-                                                    : input.substr(split + kSplit.size()));
+    fuzz::writeFile("templates/t.json", split == std::string_view::npos
+                                            ? std::string_view("{}")
+                                            : input.substr(split + kSplit.size()));
 
     World world({.assetFolder = fuzz::scratch()});
     Physics& physics = world.addService<Physics>();
     Navigation& navigation = world.addService<Navigation>();
-    navigation.setGeometrySource([&physics](std::vector<Vec3>& v, std::vector<int>& i, LayerMask layers) {
-        physics.collectStaticGeometry(v, i, layers.bits);
-    });
+    navigation.setGeometrySource(
+        [&physics](std::vector<Vec3>& v, std::vector<int>& i, LayerMask layers) {
+            physics.collectStaticGeometry(v, i, layers.bits);
+        });
     if (world.scenes().check("f")) {
         world.scenes().loadNow("f");
         world.runFrame(0.02f);

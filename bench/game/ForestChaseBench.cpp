@@ -30,7 +30,8 @@ void BM_ForestFrameGhostFollowingWhileListening(benchmark::State& state) {
     const auto mic = std::filesystem::temp_directory_path() / "samerti-bench-forest-mic.txt";
     std::ofstream(mic) << "# a quiet room\n";
     {
-        Scenario s({.scene = "tests/scenes/hutan-uji.json", .mic = mic.string(),
+        Scenario s({.scene = "tests/scenes/hutan-uji.json",
+                    .mic = mic.string(),
                     .beforeLoad = [](Scenario& sc) { sc.settings().setFloat("tutorial", 1.0f); }});
         kontrolhutan& hutan = s.get<kontrolhutan>("Player");
         VoskSpeechToText& driver = s.get<VoskSpeechToText>();

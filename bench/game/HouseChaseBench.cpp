@@ -66,7 +66,8 @@ void BM_HouseFrameGhostChasingThroughADoor(benchmark::State& state) {
             }
         }
         state.counters["ghost m/s"] = chased / (double(frame) * (1.0 / 60));
-        state.counters["door opened per lap"] = frame >= kLapFrames ? doorsOpened / double(frame / kLapFrames) : 0;
+        state.counters["door opened per lap"] =
+            frame >= kLapFrames ? doorsOpened / double(frame / kLapFrames) : 0;
     }
     Log::removeSink(quiet);
 }

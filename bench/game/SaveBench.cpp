@@ -31,10 +31,13 @@ std::filesystem::path houseWithHundredSaves() {
     auto& list = (*manager)["objectsToSave"];
     for (int i = int(list.size()); i < 100; ++i) {
         const std::string id = "prop" + std::to_string(i);
-        objects.push_back({{"id", id}, {"name", "Barang" + std::to_string(i)},
+        objects.push_back({{"id", id},
+                           {"name", "Barang" + std::to_string(i)},
                            {"position", {0.1 * i, 0.5, -5}},
-                           {"components", {{{"type", "ObjectSaveID"}, {"objectID", 1000 + i},
-                                            {"objectType", i % 2 ? "item" : "switchable"}}}}});
+                           {"components",
+                            {{{"type", "ObjectSaveID"},
+                              {"objectID", 1000 + i},
+                              {"objectType", i % 2 ? "item" : "switchable"}}}}});
         list.push_back("@" + id);
     }
     std::ofstream(file) << scene.dump();

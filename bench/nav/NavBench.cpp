@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
@@ -46,8 +46,8 @@ BENCHMARK(BM_BuildSurface)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // checked and wrapped for queries.
 void BM_LoadSurfaceFromCache(benchmark::State& state) {
     QuietLog quiet;
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("samerti-nav-bench-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("samerti-nav-bench-" + std::to_string(getpid()));
     World world;
     Navigation& nav = world.addService<Navigation>(folder);
     nav.setGeometrySource([](std::vector<Vec3>& v, std::vector<int>& i, LayerMask) {

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/Walker.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
-#include "bench/support/Walker.h"
 
 namespace samerti {
 namespace {
@@ -29,8 +29,8 @@ struct Level {
         std::vector<std::uint32_t> indices;
         for (int z = 0; z <= kCells; ++z)
             for (int x = 0; x <= kCells; ++x)
-                vertices.push_back({float(x - kCells / 2), 0.3f * std::sin(float(x) * 0.3f) *
-                                                               std::cos(float(z) * 0.2f),
+                vertices.push_back({float(x - kCells / 2),
+                                    0.3f * std::sin(float(x) * 0.3f) * std::cos(float(z) * 0.2f),
                                     float(z - kCells / 2)});
         for (int z = 0; z < kCells; ++z)
             for (int x = 0; x < kCells; ++x) {

@@ -43,7 +43,8 @@ using namespace samerti;
 const fs::path kAssets = fs::path(SAMERTI_BINARY_DIR) / "bin/assets";
 
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("samerti-recitation-bench-" + std::to_string(getpid())) / name;
+    const fs::path dir =
+        fs::temp_directory_path() / ("samerti-recitation-bench-" + std::to_string(getpid())) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -53,16 +54,20 @@ fs::path scratch(const std::string& name) {
 // seconds goes to `seconds`.
 fs::path recitation(const fs::path& dir, double& seconds) {
     const fs::path raw = dir / "raw.wav", wav = dir / "qul.wav";
-    if (!asreval::runProgram({"espeak-ng", "-v", "id+m1", "-s", "160", "-w", raw.string(), "--", "qul huwallahu ahad"}) ||
-        !asreval::runProgram({"sox", "-R", raw.string(), "-r", "16000", "-c", "1", "-b", "16", wav.string(), "silence",
-                              "1", "0.02", "0.2%", "reverse", "silence", "1", "0.02", "0.2%", "reverse"}))
+    if (!asreval::runProgram({"espeak-ng", "-v", "id+m1", "-s", "160", "-w", raw.string(), "--",
+                              "qul huwallahu ahad"}) ||
+        !asreval::runProgram({"sox",     "-R", raw.string(), "-r",   "16000",
+                              "-c",      "1",  "-b",         "16",   wav.string(),
+                              "silence", "1",  "0.02",       "0.2%", "reverse",
+                              "silence", "1",  "0.02",       "0.2%", "reverse"}))
         return {};
     seconds = double(fs::file_size(wav) - 44) / 2 / 16000;
     return wav;
 }
 
 struct Reading {
-    explicit Reading(const fs::path& dir, const std::string& micScript) : world({.assetFolder = kAssets}) {
+    explicit Reading(const fs::path& dir, const std::string& micScript)
+        : world({.assetFolder = kAssets}) {
         AppConfig config;
         config.dataFolder = dir / "data";
         config.assetFolder = kAssets;
@@ -78,7 +83,8 @@ struct Reading {
         stt->ModelPath = "speech/model-ayat.zip";
         stt->VoiceProcessor = vp;
         stt->KeyPhrases = asreval::gamePhrases();
-        stt->OnTranscriptionResult.subscribe([this](const std::string& r) { results.push_back(r); });
+        stt->OnTranscriptionResult.subscribe(
+            [this](const std::string& r) { results.push_back(r); });
     }
     bool start() {
         for (int i = 0; i < 600 && !stt->isInitialized(); ++i) world.runFrame(1.0f / 60);
@@ -221,7 +227,8 @@ void BM_FirstUnpack(benchmark::State& state) {
         state.PauseTiming();
         fs::remove_all(dir / "data");
         state.ResumeTiming();
-        Result<std::unique_ptr<ZipArchive>> opened = ZipArchive::openFile(kAssets / "speech/model-ayat.zip");
+        Result<std::unique_ptr<ZipArchive>> opened =
+            ZipArchive::openFile(kAssets / "speech/model-ayat.zip");
         if (!opened || !(*opened)->extractAll(dir / "data")) {
             state.SkipWithError("the model archive did not unpack");
             return;

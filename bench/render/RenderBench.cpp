@@ -193,7 +193,8 @@ private:
 };
 
 std::unique_ptr<Window> openWindow(benchmark::State& state) {
-    auto window = Window::open({.title = "render bench", .width = 1280, .height = 720, .vsync = false});
+    auto window =
+        Window::open({.title = "render bench", .width = 1280, .height = 720, .vsync = false});
     if (!window) {
         state.SkipWithError(window.error().c_str());
         return nullptr;

@@ -47,9 +47,9 @@ std::vector<std::int16_t> recitation(const std::string& text) {
     std::string error;
     using samerti::asreval::runProgram;
     if (!runProgram({"espeak-ng", "-v", "id+m1", "-s", "160", "-w", raw, "--", text}) ||
-        !runProgram({"sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav, "silence", "1",
-                     "0.02", "0.2%", "reverse", "silence", "1", "0.02", "0.2%", "reverse", "pad",
-                     "0.5", "1.0"}) ||
+        !runProgram({"sox", "-R",   raw,       "-r",      "16000", "-c",   "1",       "-b",
+                     "16",  wav,    "silence", "1",       "0.02",  "0.2%", "reverse", "silence",
+                     "1",   "0.02", "0.2%",    "reverse", "pad",   "0.5",  "1.0"}) ||
         !samerti::asreval::readWav(wav, samples, error)) {
         samples.clear();
     }

@@ -58,8 +58,7 @@ struct LevelScreen {
         text("fpsText", {80, 1040}, {140, 60}, "60");
         SceneObject& verse = image("objayat", {960, 700}, {1200, 300}).object();
         text("txtayat", {600, 200}, {1100, 100}, "Bismillahirrahmanirrahim", &verse.transform());
-        text("txtarab", {600, 80}, {1100, 100}, "بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ",
-             &verse.transform());
+        text("txtarab", {600, 80}, {1100, 100}, "بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ", &verse.transform());
 
         SceneObject& dialog = image("StoryDialogue", {960, 180}, {1400, 300}).object();
         UiText& line = text("Line", {700, 170}, {1300, 220}, "", &dialog.transform());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "bench/support/Walker.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -18,11 +19,10 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Body.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/CharacterMover.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
-#include "bench/support/Walker.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextPrinter.h"
 #include "engine/ui/Ui.h"
@@ -64,19 +64,21 @@ struct Level {
         Physics& physics = world.addService<Physics>();
         world.addService<Animation>();
         Navigation& navigation = world.addService<Navigation>();
-        navigation.setGeometrySource([&physics](std::vector<Vec3>& v, std::vector<int>& i, LayerMask layers) {
-            physics.collectStaticGeometry(v, i, layers.bits);
-        });
+        navigation.setGeometrySource(
+            [&physics](std::vector<Vec3>& v, std::vector<int>& i, LayerMask layers) {
+                physics.collectStaticGeometry(v, i, layers.bits);
+            });
         world.addService<Audio>("silent");
         world.addService<Ui>();
 
         test::Geometry level = test::houseAndForest();
         std::vector<std::uint32_t> indices(level.indices.begin(), level.indices.end());
         world.create("level").add<MeshCollider>().setTriangles(std::move(level.vertices),
-                                                              std::move(indices));
+                                                               std::move(indices));
         for (int i = 0; i < 200; ++i) {
             SceneObject& crate = world.create("crate");
-            crate.transform().setPosition({float(i % 20) * 2.0f - 20, 20, float(i / 20) * 2.0f - 10});
+            crate.transform().setPosition(
+                {float(i % 20) * 2.0f - 20, 20, float(i / 20) * 2.0f - 10});
             crate.add<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
         }
         for (int i = 0; i < 30; ++i) {
@@ -103,7 +105,8 @@ struct Level {
         ghost.add<NavAgent>();
         ghost.add<Chaser>().target = &player;
 
-        auto clip = std::make_shared<const AudioClip>(1, 22050, std::vector<float>(22050 * 2, 0.1f));
+        auto clip =
+            std::make_shared<const AudioClip>(1, 22050, std::vector<float>(22050 * 2, 0.1f));
         for (int i = 0; i < 32; ++i) {
             SceneObject& speaker = world.create("sound");
             speaker.transform().setPosition({float(i) - 16, 1, 5});

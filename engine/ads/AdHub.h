@@ -105,8 +105,7 @@ struct detail::AdHub {
 
     void present(FullScreenAd& ad, std::function<void(const AdReward&)> onEarned) {
         std::optional<AdError> refused;
-        if (ad.destroyed_)
-            refused = AdError{AdErrorCode::Destroyed, "the advert was destroyed"};
+        if (ad.destroyed_) refused = AdError{AdErrorCode::Destroyed, "the advert was destroyed"};
         else if (ad.stage_ != FullScreenAd::Stage::Ready)
             refused = AdError{AdErrorCode::AlreadyShown, "the advert was shown already"};
         else if (screenTaken())

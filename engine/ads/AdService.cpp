@@ -117,12 +117,10 @@ void AdService::completeInitialize(AdInitStatus status) {
     });
 }
 
-void AdService::completeLoad(std::uint64_t orderId, std::optional<AdError> error,
-                             AdReward reward) {
+void AdService::completeLoad(std::uint64_t orderId, std::optional<AdError> error, AdReward reward) {
     hub_->post([hub = hub_.get(), self = std::weak_ptr<detail::AdHub>(hub_), orderId,
-                error = std::move(error), reward = std::move(reward)] {
-        hub->loaded(orderId, error, reward, self.lock());
-    });
+                error = std::move(error),
+                reward = std::move(reward)] { hub->loaded(orderId, error, reward, self.lock()); });
 }
 
 void AdService::report(FullScreenAd& ad, AdEvent event) {
@@ -136,9 +134,8 @@ void AdService::reportFailedToShow(FullScreenAd& ad, AdError error) {
 }
 
 void AdService::reportPaid(FullScreenAd& ad, AdValue value) {
-    hub_->later(ad, [hub = hub_.get(), value = std::move(value)](FullScreenAd& a) {
-        hub->paid(a, value);
-    });
+    hub_->later(
+        ad, [hub = hub_.get(), value = std::move(value)](FullScreenAd& a) { hub->paid(a, value); });
 }
 
 void AdService::reportBannerLoaded(BannerView& banner) {
@@ -160,11 +157,10 @@ void AdService::reportBannerFailed(BannerView& banner, AdError error) {
 void AdService::reportBanner(BannerView& banner, BannerEvent event) {
     hub_->later(banner, [event](BannerView& b) {
         if (b.destroyed_) return;
-        const std::function<void()>& handler = event == BannerEvent::Opened   ? b.onOpened
-                                               : event == BannerEvent::Closed ? b.onClosed
-                                               : event == BannerEvent::Impression
-                                                   ? b.onImpression
-                                                   : b.onClicked;
+        const std::function<void()>& handler = event == BannerEvent::Opened       ? b.onOpened
+                                               : event == BannerEvent::Closed     ? b.onClosed
+                                               : event == BannerEvent::Impression ? b.onImpression
+                                                                                  : b.onClicked;
         if (auto h = handler) h();
     });
 }

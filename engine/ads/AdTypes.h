@@ -18,10 +18,10 @@ struct AdRequest {
 };
 
 enum class AdErrorCode {
-    Disabled,       // the back end serves no adverts (the none back end)
-    NoFill,         // no advert came back for the request
-    AlreadyShown,   // a full-screen advert shows once
-    Destroyed,      // the advert or banner was destroyed
+    Disabled,         // the back end serves no adverts (the none back end)
+    NoFill,           // no advert came back for the request
+    AlreadyShown,     // a full-screen advert shows once
+    Destroyed,        // the advert or banner was destroyed
     AnotherOnScreen,  // a full-screen advert already covers the screen
 };
 [[nodiscard]] std::string_view adErrorCodeName(AdErrorCode code);  // "disabled", "no fill", ...
@@ -53,9 +53,9 @@ struct AdSize {
 enum class AdPosition { Top, Bottom };
 
 struct AdInitStatus {
-    bool ready = false;        // adverts can be loaded
-    std::string backend;       // "local", "none", "scripted"
-    std::string description;   // one line for the log
+    bool ready = false;       // adverts can be loaded
+    std::string backend;      // "local", "none", "scripted"
+    std::string description;  // one line for the log
 };
 
 }  // namespace samerti

@@ -17,10 +17,8 @@ bool FullScreenAd::canShow() const {
 }
 
 void FullScreenAd::destroy() {
-    if (auto hub = hub_.lock())
-        hub->destroy(*this);
-    else
-        destroyed_ = true;
+    if (auto hub = hub_.lock()) hub->destroy(*this);
+    else destroyed_ = true;
 }
 
 void FullScreenAd::present(std::function<void(const AdReward&)> onEarned) {

@@ -48,8 +48,8 @@ public:
     // without a closed event, and it can no longer be shown. Safe to call twice.
     void destroy();
 
-    std::function<void()> onOpened;   // the advert covers the screen
-    std::function<void()> onClosed;   // the player closed it; the game may resume
+    std::function<void()> onOpened;  // the advert covers the screen
+    std::function<void()> onClosed;  // the player closed it; the game may resume
     std::function<void(const AdError&)> onFailedToShow;
     std::function<void()> onImpression;
     std::function<void()> onClicked;

@@ -60,7 +60,7 @@ struct LocalAdBackend::Card {
     Ref<UiText> countdown;
     Ref<UiButton> close;
     Ref<UiImage> closeImage;
-    float left = 0;       // real seconds
+    float left = 0;  // real seconds
     bool rewarded = false;
     bool counted = false;  // the countdown has ended
     bool clicked = false;
@@ -197,8 +197,7 @@ void LocalAdBackend::loadBanner(BannerView& banner, const AdRequest&) {
         strip = strips_.back().get();
         strip->banner = &banner;
         strip->view = banner.weak_from_this();
-        SceneObject& root =
-            canvasObject(world_, "AdBanner", config_.sortingOrder - 1, {800, 450});
+        SceneObject& root = canvasObject(world_, "AdBanner", config_.sortingOrder - 1, {800, 450});
         strip->root = root;
         SceneObject& bar = world_.create("AdBannerStrip", &root.transform());
         const bool top = banner.position() == AdPosition::Top;

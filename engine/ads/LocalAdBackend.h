@@ -33,9 +33,9 @@ class UiText;
 class World;
 
 struct LocalAdConfig {
-    float countdownSeconds = 5;             // real seconds, >= 0
-    AdReward reward{"hadiah", 1};           // what a rewarded card grants
-    int sortingOrder = 1000;                // the card's canvas; the banner's lies one below
+    float countdownSeconds = 5;    // real seconds, >= 0
+    AdReward reward{"hadiah", 1};  // what a rewarded card grants
+    int sortingOrder = 1000;       // the card's canvas; the banner's lies one below
 };
 
 class LocalAdBackend : public AdBackend {

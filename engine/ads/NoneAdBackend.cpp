@@ -12,7 +12,9 @@ void NoneAdBackend::load(const AdLoadOrder& order) {
     service().completeLoad(order.id, off(order.format));
 }
 
-void NoneAdBackend::present(FullScreenAd& ad) { service().reportFailedToShow(ad, off(ad.format())); }
+void NoneAdBackend::present(FullScreenAd& ad) {
+    service().reportFailedToShow(ad, off(ad.format()));
+}
 
 void NoneAdBackend::loadBanner(BannerView& banner, const AdRequest&) {
     service().reportBannerFailed(banner, off(AdFormat::Banner));

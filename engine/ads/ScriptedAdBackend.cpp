@@ -82,10 +82,8 @@ void ScriptedAdBackend::loadBanner(BannerView& banner, const AdRequest& request)
     bannerCalls_.push_back("load");
     loads_.push_back({AdFormat::Banner, banner.unitId(), request});
     const LoadOutcome outcome = nextLoad(AdFormat::Banner);
-    if (outcome.error)
-        service().reportBannerFailed(banner, *outcome.error);
-    else
-        service().reportBannerLoaded(banner);
+    if (outcome.error) service().reportBannerFailed(banner, *outcome.error);
+    else service().reportBannerLoaded(banner);
 }
 
 }  // namespace samerti

@@ -48,8 +48,8 @@ public:
     void scriptShows(std::vector<ShowScript> shows);
 
     AdInitStatus initStatus{true, "scripted", "scripted adverts ready"};
-    AdReward reward{"koin", 10};   // what rewarded adverts grant
-    bool answerFromWorker = false; // report load answers from another thread
+    AdReward reward{"koin", 10};    // what rewarded adverts grant
+    bool answerFromWorker = false;  // report load answers from another thread
 
     // Ends the advert left open by StaysOpen: the reward first if `earned`, then closed.
     void finishOpen(bool earned);

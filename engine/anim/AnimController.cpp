@@ -70,8 +70,10 @@ AnimCondition readCondition(const nlohmann::json& j, const AnimController& c,
             known = true;
         }
     if (!known)
-        fault(at(where + ".mode", "expected greater, less, equals, notEquals, if, ifNot or "
-                                  "trigger, got '" + mode + "'"));
+        fault(at(where + ".mode",
+                 "expected greater, less, equals, notEquals, if, ifNot or "
+                 "trigger, got '" +
+                     mode + "'"));
 
     const AnimParameterType type = c.parameters[size_t(condition.parameter)].type;
     const std::string typeName(animParameterTypeName(type));
@@ -189,8 +191,8 @@ Result<std::shared_ptr<const AnimController>> AnimController::fromJson(const nlo
             anim_detail::expectObject(states[i], where);
             anim_detail::onlyKeys(states[i], {"name", "clip", "speed", "transitions"}, where);
             AnimState s;
-            s.name = anim_detail::text(anim_detail::member(states[i], "name", where),
-                                       where + ".name");
+            s.name =
+                anim_detail::text(anim_detail::member(states[i], "name", where), where + ".name");
             if (c->findState(s.name) >= 0)
                 fault(where + ": a state called '" + s.name + "' already exists");
             c->states.push_back(std::move(s));
@@ -236,12 +238,12 @@ Result<std::shared_ptr<const AnimController>> AnimController::fromJson(const nlo
 
 void registerAnimControllerLoader(Assets& assets) {
     // The loader lives inside `assets`, so the reference it keeps cannot outlive it.
-    assets.setLoader<AnimController>(
-        [&assets](const std::filesystem::path& file) -> Result<std::shared_ptr<const AnimController>> {
-            auto json = readJsonFile(file);
-            if (!json) return json.failure();
-            return AnimController::fromJson(**json, assets);
-        });
+    assets.setLoader<AnimController>([&assets](const std::filesystem::path& file)
+                                         -> Result<std::shared_ptr<const AnimController>> {
+        auto json = readJsonFile(file);
+        if (!json) return json.failure();
+        return AnimController::fromJson(**json, assets);
+    });
 }
 
 }  // namespace samerti

@@ -81,15 +81,15 @@ enum class AnimConditionMode { Greater, Less, Equals, NotEquals, If, IfNot, Trig
 struct AnimCondition {
     int parameter = 0;  // index into AnimController::parameters
     AnimConditionMode mode = AnimConditionMode::If;
-    float value = 0;    // greater and less
-    int integer = 0;    // equals and notEquals
+    float value = 0;  // greater and less
+    int integer = 0;  // equals and notEquals
 };
 
 struct AnimTransition {
-    int to = 0;                      // index into AnimController::states
+    int to = 0;  // index into AnimController::states
     std::vector<AnimCondition> conditions;
-    std::optional<float> exitTime;   // in lengths of the state's clip
-    float duration = 0;              // cross-fade seconds
+    std::optional<float> exitTime;  // in lengths of the state's clip
+    float duration = 0;             // cross-fade seconds
 };
 
 struct AnimState {
@@ -111,8 +111,8 @@ struct AnimController {
 
     // Reads a controller, loading its clips through `assets`; a failure names the fault
     // ("state walk: clip: asset clips/walk.json: no such file").
-    [[nodiscard]] static Result<std::shared_ptr<const AnimController>> fromJson(const nlohmann::json& j,
-                                                                                Assets& assets);
+    [[nodiscard]] static Result<std::shared_ptr<const AnimController>> fromJson(
+        const nlohmann::json& j, Assets& assets);
 };
 
 // Makes `assets` able to load controllers (done by the Animation service).

@@ -227,8 +227,7 @@ void AnimStateMachine::advance(float seconds) {
             }
             if (fadeSeconds_ > 0)
                 binding_.applyBlend(fadeFrom_, clipTime_, fadeElapsed_ / fadeSeconds_);
-            else
-                binding_.apply(clipTime_);
+            else binding_.apply(clipTime_);
             if (!self) return;
             // Copied out: a call may enter another state. `keep` holds every state's clip.
             const std::vector<const ClipEvent*> passed = passed_;

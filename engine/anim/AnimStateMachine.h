@@ -55,7 +55,7 @@ public:
     // Unknown names read 0 / false (with the warning).
     [[nodiscard]] float getFloat(std::string_view name) const;
     [[nodiscard]] int getInt(std::string_view name) const;
-    [[nodiscard]] bool getBool(std::string_view name) const;   // bool parameters
+    [[nodiscard]] bool getBool(std::string_view name) const;     // bool parameters
     [[nodiscard]] bool getTrigger(std::string_view name) const;  // set and not yet used
     [[nodiscard]] bool hasParameter(std::string_view name) const;
 
@@ -74,12 +74,12 @@ public:
 
     // -- Look-at (set from onLookAt; they last one frame) --
     struct LookAt {
-        float weight = 0;      // overall, 0 to 1
-        float bodyWeight = 0;  // kept for callers; the machine drives no body bone
-        float headWeight = 0;  // share of the head turn, 0 to 1
-        float eyesWeight = 0;  // kept for callers; the figures have no eye bones
-        float clampWeight = 0; // kept for callers; the head turn is not limited
-        Vec3 position;         // world point to look at
+        float weight = 0;       // overall, 0 to 1
+        float bodyWeight = 0;   // kept for callers; the machine drives no body bone
+        float headWeight = 0;   // share of the head turn, 0 to 1
+        float eyesWeight = 0;   // kept for callers; the figures have no eye bones
+        float clampWeight = 0;  // kept for callers; the head turn is not limited
+        Vec3 position;          // world point to look at
     };
     // Weights in [0, 1] (clamped). The defaults are the usual head-only look.
     void setLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1,
@@ -136,8 +136,8 @@ private:
     std::vector<Param> params_;
     int state_ = -1;
     anim_detail::ClipBinding binding_;
-    float clipTime_ = 0;     // playhead in the state's clip
-    double stateTime_ = 0;   // total, for exit times
+    float clipTime_ = 0;    // playhead in the state's clip
+    double stateTime_ = 0;  // total, for exit times
     bool fresh_ = false;
     unsigned serial_ = 0;    // counts state entries
     float fadeSeconds_ = 0;  // length of the cross-fade under way; 0 for none

@@ -38,7 +38,7 @@ private:
     void compact();
 
     World& world_;
-    std::vector<ClipPlayer*> players_;        // null where one left during a walk
+    std::vector<ClipPlayer*> players_;  // null where one left during a walk
     std::vector<AnimStateMachine*> machines_;
     bool walking_ = false;
     bool holes_ = false;  // some entry is null

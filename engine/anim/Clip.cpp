@@ -100,8 +100,8 @@ ClipEvent readEvent(const nlohmann::json& j, float length, const std::string& wh
     anim_detail::onlyKeys(j, {"time", "operation", "argument"}, where);
     ClipEvent event;
     event.time = readTime(anim_detail::member(j, "time", where), length, where);
-    event.operation = anim_detail::text(anim_detail::member(j, "operation", where),
-                                        where + ".operation");
+    event.operation =
+        anim_detail::text(anim_detail::member(j, "operation", where), where + ".operation");
     if (j.contains("argument")) {
         const auto& a = j["argument"];
         if (a.is_boolean()) event.argument = a.get<bool>();
@@ -164,8 +164,8 @@ Result<std::shared_ptr<const Clip>> Clip::fromJson(const nlohmann::json& j, std:
                     if (clip->tracks[k].path == track.path &&
                         clip->tracks[k].property == track.property)
                         fault(where + ": tracks[" + std::to_string(k) + "] already animates " +
-                              std::string(clipPropertyName(track.property)) + " of '" +
-                              track.path + "'");
+                              std::string(clipPropertyName(track.property)) + " of '" + track.path +
+                              "'");
                 clip->tracks.push_back(std::move(track));
             }
         }
@@ -185,12 +185,12 @@ Result<std::shared_ptr<const Clip>> Clip::fromJson(const nlohmann::json& j, std:
 }
 
 void registerClipLoader(Assets& assets) {
-    assets.setLoader<Clip>([](const std::filesystem::path& file)
-                               -> Result<std::shared_ptr<const Clip>> {
-        auto json = readJsonFile(file);
-        if (!json) return json.failure();
-        return Clip::fromJson(**json, file.stem().string());
-    });
+    assets.setLoader<Clip>(
+        [](const std::filesystem::path& file) -> Result<std::shared_ptr<const Clip>> {
+            auto json = readJsonFile(file);
+            if (!json) return json.failure();
+            return Clip::fromJson(**json, file.stem().string());
+        });
 }
 
 }  // namespace samerti

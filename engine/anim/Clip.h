@@ -79,9 +79,9 @@ struct ClipTrack {
 };
 
 struct ClipEvent {
-    float time = 0;          // seconds, within [0, length]
-    std::string operation;   // registered operation name, "FootStepPlay"
-    Value argument;          // std::monostate when the event has none
+    float time = 0;         // seconds, within [0, length]
+    std::string operation;  // registered operation name, "FootStepPlay"
+    Value argument;         // std::monostate when the event has none
 };
 
 struct Clip {

@@ -103,8 +103,7 @@ void ClipBinding::bind(std::shared_ptr<const Clip> clip, Transform& root, WarnOn
 
 Vec4 ClipBinding::valueAt(const Target& target, float seconds) {
     const Vec4 v = target.track->sample(seconds);
-    if (target.track->property == ClipProperty::LocalRotation)
-        return asVec4(Quat::euler(xyz(v)));
+    if (target.track->property == ClipProperty::LocalRotation) return asVec4(Quat::euler(xyz(v)));
     return v;
 }
 
@@ -141,8 +140,8 @@ void ClipBinding::capture(Pose& out) const {
         if (property == ClipProperty::Colour || property == ClipProperty::Alpha) {
             if (!target.tintOwner) continue;
             const Color c = target.tint->tint();
-            out[i] = property == ClipProperty::Colour ? Vec4{c.r, c.g, c.b, c.a}
-                                                      : Vec4{c.a, 0, 0, 0};
+            out[i] =
+                property == ClipProperty::Colour ? Vec4{c.r, c.g, c.b, c.a} : Vec4{c.a, 0, 0, 0};
             continue;
         }
         const Transform* transform = target.transform.get();

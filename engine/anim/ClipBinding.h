@@ -82,8 +82,7 @@ private:
 // nearest ancestor that has one that does. An event that finds no operation, or an argument that
 // does not suit it, is skipped with one warning. The call may destroy anything, `owner`
 // included: check it afterwards.
-void callEvent(Component& owner, const ClipEvent& event, std::string_view clipName,
-               WarnOnce& warn);
+void callEvent(Component& owner, const ClipEvent& event, std::string_view clipName, WarnOnce& warn);
 
 }  // namespace anim_detail
 }  // namespace samerti

@@ -42,10 +42,10 @@ class TypeBuilder;
 class ClipPlayer : public Component {
 public:
     // -- Configuration (scene fields of the same names) --
-    Asset<Clip> clip;               // the default clip; playable by its name too
+    Asset<Clip> clip;                // the default clip; playable by its name too
     std::vector<Asset<Clip>> clips;  // every clip playable by name
-    bool playAutomatically = true;  // play `clip` whenever the player becomes active
-    float speed = 1;                // multiplies every clip's speed; >= 0 (below counts as 0)
+    bool playAutomatically = true;   // play `clip` whenever the player becomes active
+    float speed = 1;                 // multiplies every clip's speed; >= 0 (below counts as 0)
 
     // -- Playing --
     // Plays the default clip; false (with a warning) if there is none.
@@ -98,8 +98,8 @@ private:
     anim_detail::ClipBinding binding_;
     float time_ = 0;
     bool playing_ = false;
-    bool fresh_ = false;     // started and not yet advanced: events at its first instant count
-    unsigned serial_ = 0;    // counts starts and stops, so an event can tell the clip changed
+    bool fresh_ = false;   // started and not yet advanced: events at its first instant count
+    unsigned serial_ = 0;  // counts starts and stops, so an event can tell the clip changed
     std::map<std::string, float, std::less<>> clipSpeeds_;
     std::vector<const ClipEvent*> passed_;
     mutable anim_detail::WarnOnce warn_;

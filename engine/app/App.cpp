@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include <arpa/inet.h>   // ntohl
+#include <arpa/inet.h>  // ntohl
 #include <ifaddrs.h>
 #include <net/if.h>      // IFF_* flags
 #include <netinet/in.h>  // sockaddr_in, sockaddr_in6
@@ -41,8 +41,10 @@ fs::path homeFolder() {
         found->pw_dir && *found->pw_dir)
         return found->pw_dir;
     fs::path here = fs::current_path();
-    Log::error("app: no home folder (HOME is unset and the user has no passwd entry); data goes "
-               "under " + here.string());
+    Log::error(
+        "app: no home folder (HOME is unset and the user has no passwd entry); data goes "
+        "under " +
+        here.string());
     return here;
 }
 
@@ -128,8 +130,8 @@ bool App::openUrl(std::string_view url) {
     auto isWeb = [](const std::string& s) { return s == "http" || s == "https"; };
     bool web = isWeb(*scheme);
     if (!web && *scheme != store) {
-        std::string accepted = store && !isWeb(*store) ? "http, https and " + *store
-                                                        : std::string("http and https");
+        std::string accepted =
+            store && !isWeb(*store) ? "http, https and " + *store : std::string("http and https");
         Log::warning("openUrl: refused an address with the scheme \"" + *scheme + "\" (only " +
                      accepted + " are opened)");
         return false;

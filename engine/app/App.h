@@ -40,7 +40,7 @@ struct AppConfig {
     // True: openUrl starts `opener` with the address. False (headless runs, tests): openUrl only
     // records the address in openedUrls().
     bool launchAddresses = true;
-    std::string opener = "xdg-open";  // program handed the address; looked up on PATH
+    std::string opener = "xdg-open";           // program handed the address; looked up on PATH
     std::optional<Reachability> reachability;  // replaces the judgement from network interfaces
 };
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <system_error>
 
-#include <unistd.h>    // link, unlink
+#include <unistd.h>  // link, unlink
 
 namespace samerti {
 

@@ -31,8 +31,8 @@
 // Use from the main thread only.
 
 #include <filesystem>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>

@@ -22,6 +22,7 @@ namespace samerti {
 
 // Creates the file's folder when needed. A failure names the step and the reason ("writing
 // save.xml.tmp: No space left on device").
-[[nodiscard]] Result<void> replaceWholeFile(const std::filesystem::path& file, std::string_view bytes);
+[[nodiscard]] Result<void> replaceWholeFile(const std::filesystem::path& file,
+                                            std::string_view bytes);
 
 }  // namespace samerti

@@ -30,10 +30,8 @@ Audio::Audio(World& world, std::string_view backend, std::string_view device) : 
     world.assets().setLoader<AudioClip>(decodeAudioFile);
     if (backend == "openal") {
         Result<std::unique_ptr<AudioOutput>> output = openOpenAlOutput(device);
-        if (output)
-            output_ = std::move(*output);
-        else
-            Log::warning("audio: no sound device (" + output.error() + "), playing silently");
+        if (output) output_ = std::move(*output);
+        else Log::warning("audio: no sound device (" + output.error() + "), playing silently");
     } else if (backend != "silent") {
         Log::error("audio: unknown back end '" + std::string(backend) +
                    "' (expected openal or silent), playing silently");
@@ -83,9 +81,9 @@ void Audio::advance(float) {
     for (AudioSource* source : sources_) stepSource(*source, seconds, ears);
 
     std::erase_if(pointSounds_, [&](PointSound& p) {
-        const float gain = volume_ * p.volume *
-                           distanceGain(distance(p.position, ears.position), kPointMinDistance,
-                                        kPointMaxDistance);
+        const float gain =
+            volume_ * p.volume *
+            distanceGain(distance(p.position, ears.position), kPointMinDistance, kPointMaxDistance);
         return !step(p.voice, seconds, 1, false, paused_, gain, true, p.position);
     });
 }

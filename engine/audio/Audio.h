@@ -102,7 +102,7 @@ private:
 
     World& world_;
     std::unique_ptr<AudioOutput> output_;  // null for the silent back end
-    std::vector<AudioSource*> sources_;     // active and enabled sources, in the order they began
+    std::vector<AudioSource*> sources_;    // active and enabled sources, in the order they began
     std::vector<Listener*> listeners_;
     std::vector<PointSound> pointSounds_;
     float volume_ = 1;

@@ -47,7 +47,8 @@ float decodeSample(const std::byte* p, int bits, bool isFloat) {
     case 16: return float(std::int16_t(readU16(p))) / 32768.0f;
     case 24: {
         std::int32_t v = std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 |
-                                      std::uint32_t(p[2]) << 24) >> 8;
+                                      std::uint32_t(p[2]) << 24) >>
+                         8;
         return float(v) / 8388608.0f;
     }
     default: return float(double(std::int32_t(readU32(p))) / 2147483648.0);
@@ -55,8 +56,7 @@ float decodeSample(const std::byte* p, int bits, bool isFloat) {
 }
 
 Result<std::shared_ptr<const AudioClip>> decodeWav(std::span<const std::byte> bytes) {
-    if (bytes.size() < 12 || !tagIs(bytes.data() + 8, "WAVE"))
-        return fail("WAV: no WAVE header");
+    if (bytes.size() < 12 || !tagIs(bytes.data() + 8, "WAVE")) return fail("WAV: no WAVE header");
     int format = 0, channels = 0, rate = 0, bits = 0;
     const std::byte* samples = nullptr;
     size_t sampleBytes = 0;
@@ -87,14 +87,14 @@ Result<std::shared_ptr<const AudioClip>> decodeWav(std::span<const std::byte> by
     const bool isFloat = format == 3;
     if (format != 1 && !isFloat)
         return fail("WAV: format " + std::to_string(format) +
-                               " is not supported (PCM or float only)");
+                    " is not supported (PCM or float only)");
     if (channels < 1) return fail("WAV: no channels");
     if (rate < 1) return fail("WAV: sample rate 0");
     const bool bitsOk = isFloat ? (bits == 32 || bits == 64)
                                 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     if (!bitsOk)
-        return fail("WAV: " + std::to_string(bits) + "-bit " +
-                               (isFloat ? "float" : "PCM") + " samples are not supported");
+        return fail("WAV: " + std::to_string(bits) + "-bit " + (isFloat ? "float" : "PCM") +
+                    " samples are not supported");
     const size_t step = size_t(bits / 8);
     const size_t count = sampleBytes / step / size_t(channels) * size_t(channels);
     std::vector<float> data(count);
@@ -118,8 +118,9 @@ size_t readMemory(void* out, size_t size, size_t count, void* source) {
 
 int seekMemory(void* source, ogg_int64_t offset, int whence) {
     auto* r = static_cast<MemoryReader*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(r->at)
-                                                                   : ogg_int64_t(r->bytes.size());
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? ogg_int64_t(r->at)
+                                            : ogg_int64_t(r->bytes.size());
     const ogg_int64_t to = base + offset;
     if (to < 0 || to > ogg_int64_t(r->bytes.size())) return -1;
     r->at = size_t(to);
@@ -156,7 +157,7 @@ Result<std::shared_ptr<const AudioClip>> decodeOgg(std::span<const std::byte> by
     VorbisStream stream(bytes);
     if (const int result = stream.open(); result != 0)
         return fail(result == OV_ENOTVORBIS ? "OGG: not a Vorbis stream"
-                                                   : "OGG: broken Vorbis headers");
+                                            : "OGG: broken Vorbis headers");
     const vorbis_info* info = ov_info(&stream.file(), -1);
     if (!info || info->channels < 1 || info->rate < 1) return fail("OGG: no audio stream");
     const int channels = info->channels;

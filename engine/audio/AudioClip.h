@@ -40,8 +40,10 @@ private:
 
 // Decodes a WAV or OGG Vorbis file; a failure says why ("WAV: no data chunk", "not a WAV or OGG
 // Vorbis file") and the caller names the file.
-[[nodiscard]] Result<std::shared_ptr<const AudioClip>> decodeAudioFile(const std::filesystem::path& file);
+[[nodiscard]] Result<std::shared_ptr<const AudioClip>> decodeAudioFile(
+    const std::filesystem::path& file);
 // The same, from the bytes of a file already in memory.
-[[nodiscard]] Result<std::shared_ptr<const AudioClip>> decodeAudio(std::span<const std::byte> bytes);
+[[nodiscard]] Result<std::shared_ptr<const AudioClip>> decodeAudio(
+    std::span<const std::byte> bytes);
 
 }  // namespace samerti

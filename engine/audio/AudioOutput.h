@@ -13,8 +13,8 @@ namespace samerti {
 
 // How one voice should sound this frame.
 struct VoiceMix {
-    float gain = 1;        // final gain, 0..1: volume, distance and the listener's volume applied
-    float pitch = 1;       // > 0
+    float gain = 1;   // final gain, 0..1: volume, distance and the listener's volume applied
+    float pitch = 1;  // > 0
     bool loop = false;
     bool held = false;     // silent and holding its place (paused)
     bool spatial = false;  // panned from `position`; otherwise heard straight ahead

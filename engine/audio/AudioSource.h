@@ -32,25 +32,25 @@ namespace detail {
 // for sounds played at a point); the Audio service advances it and hands it to the back end.
 struct AudioVoice {
     std::shared_ptr<const AudioClip> clip;  // null: nothing playing
-    double cursor = 0;                       // seconds of the clip played so far
-    float volumeScale = 1;                   // a one-shot's own scale
-    float gain = 0;                          // as heard in the last frame, after every factor
-    std::int64_t startFrame = 0;             // the frame it began in; it advances from the next
-    int output = -1;                         // the back end's slot, -1 when it has none
+    double cursor = 0;                      // seconds of the clip played so far
+    float volumeScale = 1;                  // a one-shot's own scale
+    float gain = 0;                         // as heard in the last frame, after every factor
+    std::int64_t startFrame = 0;            // the frame it began in; it advances from the next
+    int output = -1;                        // the back end's slot, -1 when it has none
 };
 }  // namespace detail
 
 class AudioSource : public Component {
 public:
     // -- Configuration --
-    Asset<AudioClip> clip;     // what play() plays
-    float volume = 1;          // 0..1
-    float pitch = 1;           // playback speed, > 0; 2 plays twice as fast and an octave up
-    bool loop = false;         // play() repeats `clip` until stopped
-    bool playOnAwake = true;   // play `clip` whenever the source becomes active and enabled
-    float spatialBlend = 0;    // 0: heard the same everywhere (2D); 1: fully positional (3D)
-    float minDistance = 1;     // metres, > 0: full volume this close to the listener
-    float maxDistance = 500;   // metres, >= minDistance: farther away it grows no quieter
+    Asset<AudioClip> clip;    // what play() plays
+    float volume = 1;         // 0..1
+    float pitch = 1;          // playback speed, > 0; 2 plays twice as fast and an octave up
+    bool loop = false;        // play() repeats `clip` until stopped
+    bool playOnAwake = true;  // play `clip` whenever the source becomes active and enabled
+    float spatialBlend = 0;   // 0: heard the same everywhere (2D); 1: fully positional (3D)
+    float minDistance = 1;    // metres, > 0: full volume this close to the listener
+    float maxDistance = 500;  // metres, >= minDistance: farther away it grows no quieter
 
     // -- Playing --
     // Plays `clip` from its start, cutting the clip that was playing (one-shots go on). Does

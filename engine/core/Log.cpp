@@ -44,8 +44,8 @@ void writeNow(LogLevel level, std::string_view text) {
     Sinks& s = sinks();
     std::lock_guard lock(s.mutex);
     if (s.list.empty()) {
-        std::fprintf(stderr, "[%.*s] %.*s\n", int(logLevelName(level).size()), logLevelName(level).data(),
-                     int(text.size()), text.data());
+        std::fprintf(stderr, "[%.*s] %.*s\n", int(logLevelName(level).size()),
+                     logLevelName(level).data(), int(text.size()), text.data());
         return;
     }
     for (auto& [id, sink] : s.list) sink(level, text);
@@ -110,9 +110,7 @@ LogCapture::LogCapture() : state_(std::make_unique<State>()) {
     });
 }
 
-LogCapture::~LogCapture() {
-    Log::removeSink(id_);
-}
+LogCapture::~LogCapture() { Log::removeSink(id_); }
 
 std::vector<LogCapture::Line> LogCapture::lines() const {
     std::lock_guard lock(state_->mutex);

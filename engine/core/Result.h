@@ -49,18 +49,27 @@ class [[nodiscard]] Result {
 public:
     // Implicit on purpose: `return value;` and `return fail(...);` read as what they mean.
     template <class U = T>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Failure> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Result>)
-    Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, Failure> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Result>) Result(U&& value)
+        : state_(std::in_place_index<0>, std::forward<U>(value)) {}
     Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
     [[nodiscard]] bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
     // The value; only when ok() (asserted in debug builds).
-    [[nodiscard]] T& value() & { assert(ok()); return *std::get_if<0>(&state_); }
-    [[nodiscard]] const T& value() const& { assert(ok()); return *std::get_if<0>(&state_); }
-    [[nodiscard]] T&& value() && { assert(ok()); return std::move(*std::get_if<0>(&state_)); }
+    [[nodiscard]] T& value() & {
+        assert(ok());
+        return *std::get_if<0>(&state_);
+    }
+    [[nodiscard]] const T& value() const& {
+        assert(ok());
+        return *std::get_if<0>(&state_);
+    }
+    [[nodiscard]] T&& value() && {
+        assert(ok());
+        return std::move(*std::get_if<0>(&state_));
+    }
     [[nodiscard]] T& operator*() & { return value(); }
     [[nodiscard]] const T& operator*() const& { return value(); }
     [[nodiscard]] T&& operator*() && { return std::move(*this).value(); }
@@ -68,7 +77,10 @@ public:
     [[nodiscard]] const T* operator->() const { return &value(); }
 
     // The message; only when !ok() (asserted in debug builds).
-    [[nodiscard]] const std::string& error() const { assert(!ok()); return std::get_if<1>(&state_)->message; }
+    [[nodiscard]] const std::string& error() const {
+        assert(!ok());
+        return std::get_if<1>(&state_)->message;
+    }
     // The failure, to pass up as the failure of a Result of another type.
     [[nodiscard]] Failure failure() const { return Failure{error()}; }
 
@@ -94,7 +106,10 @@ public:
     [[nodiscard]] bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
 
-    [[nodiscard]] const std::string& error() const { assert(!ok()); return message_; }
+    [[nodiscard]] const std::string& error() const {
+        assert(!ok());
+        return message_;
+    }
     [[nodiscard]] Failure failure() const { return Failure{error()}; }
 
     [[nodiscard]] Result context(std::string_view where) && {

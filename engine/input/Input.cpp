@@ -13,12 +13,17 @@ namespace {
 
 // In the order of the Key enumeration.
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "Space", "Return", "Escape", "Tab", "Backspace",
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "Up", "Down", "Left", "Right",
+    "A",         "B",         "C",          "D",           "E",
+    "F",         "G",         "H",          "I",           "J",
+    "K",         "L",         "M",          "N",           "O",
+    "P",         "Q",         "R",          "S",           "T",
+    "U",         "V",         "W",          "X",           "Y",
+    "Z",         "0",         "1",          "2",           "3",
+    "4",         "5",         "6",          "7",           "8",
+    "9",         "Space",     "Return",     "Escape",      "Tab",
+    "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl",
+    "LeftAlt",   "RightAlt",  "Up",         "Down",        "Left",
+    "Right",
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -203,8 +208,8 @@ void Input::advanceTouches() {
                                            event.fingerId) != waitingFingers.end();
         Touch* touch = find(event.fingerId);
         const bool changedThisFrame = touch && touch->phase != TouchPhase::Stationary;
-        const bool endedThisFrame = touch && (touch->phase == TouchPhase::Ended ||
-                                              touch->phase == TouchPhase::Canceled);
+        const bool endedThisFrame =
+            touch && (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled);
         bool wait = fingerWaits;
         if (!wait) {
             switch (event.kind) {

@@ -36,11 +36,57 @@ namespace samerti {
 // ---- keys -------------------------------------------------------------------------------------
 
 enum class Key {
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Space, Return, Escape, Tab, Backspace,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    Up, Down, Left, Right,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Space,
+    Return,
+    Escape,
+    Tab,
+    Backspace,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    Up,
+    Down,
+    Left,
+    Right,
 };
 inline constexpr int kKeyCount = int(Key::Right) + 1;
 
@@ -61,9 +107,9 @@ enum class TouchPhase {
 };
 
 struct Touch {
-    int fingerId = 0;      // stable while the finger is down; may be reused after it ends
-    Vec2 position;         // pixels, origin bottom-left
-    Vec2 deltaPosition;    // pixels moved since the last frame
+    int fingerId = 0;    // stable while the finger is down; may be reused after it ends
+    Vec2 position;       // pixels, origin bottom-left
+    Vec2 deltaPosition;  // pixels moved since the last frame
     TouchPhase phase = TouchPhase::Began;
 };
 

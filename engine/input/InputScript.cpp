@@ -81,8 +81,7 @@ public:
         if (verb == "key") return parseKey(w);
         if (verb == "mouse") return parseMouse(w);
         if (verb == "touch") return parseTouch(w);
-        return fail("unknown action '" + verb +
-                    "' (press, release, tap, axis, key, mouse, touch)");
+        return fail("unknown action '" + verb + "' (press, release, tap, axis, key, mouse, touch)");
     }
 
     [[nodiscard]] const std::string& error() const { return error_; }
@@ -114,8 +113,8 @@ private:
             if (!expectCount(w, 4, "mouse " + sub + " BUTTON")) return std::nullopt;
             auto button = parseNumber<int>(w[3]);
             if (!button || *button < 0 || *button >= Input::kMouseButtonCount) {
-                return fail("mouse button must be 0 (left), 1 (right) or 2 (middle), got '" +
-                            w[3] + "'");
+                return fail("mouse button must be 0 (left), 1 (right) or 2 (middle), got '" + w[3] +
+                            "'");
             }
             return InputScript::MouseButtonChange{*button, sub == "down"};
         }
@@ -212,8 +211,8 @@ Result<InputScript> InputScript::parse(std::string_view text, std::string_view f
 
         const std::optional<double> time = parseNumber<double>(words.list[0]);
         if (!time || *time < 0) {
-            return failure("expected a time in seconds >= 0 at the start, got '" +
-                           words.list[0] + "'");
+            return failure("expected a time in seconds >= 0 at the start, got '" + words.list[0] +
+                           "'");
         }
         if (*time < previousTime) {
             return failure("time " + words.list[0] + " is before the previous action's time " +

@@ -29,20 +29,47 @@ class VirtualInput;
 class InputScript {
 public:
     // -- actions, one per script line; a tap presses now and releases one frame later
-    struct PressButton { std::string name; };             // press NAME
-    struct ReleaseButton { std::string name; };           // release NAME
-    struct TapButton { std::string name; };               // tap NAME
-    struct SetAxis { std::string name; float value; };    // axis NAME VALUE
-    struct KeyChange { Key key; bool down; };             // key down|up KEY
-    struct MouseMoveBy { Vec2 delta; };                   // mouse move DX DY
-    struct MouseMoveTo { Vec2 position; };                // mouse to X Y
-    struct MouseButtonChange { int button; bool down; };  // mouse down|up BUTTON
-    struct TouchBegin { int fingerId; Vec2 position; };   // touch begin ID X Y
-    struct TouchMove { int fingerId; Vec2 position; };    // touch move ID X Y
-    struct TouchEnd { int fingerId; };                    // touch end ID
-    using Action = std::variant<PressButton, ReleaseButton, TapButton, SetAxis, KeyChange,
-                                MouseMoveBy, MouseMoveTo, MouseButtonChange, TouchBegin,
-                                TouchMove, TouchEnd>;
+    struct PressButton {
+        std::string name;
+    };  // press NAME
+    struct ReleaseButton {
+        std::string name;
+    };  // release NAME
+    struct TapButton {
+        std::string name;
+    };  // tap NAME
+    struct SetAxis {
+        std::string name;
+        float value;
+    };  // axis NAME VALUE
+    struct KeyChange {
+        Key key;
+        bool down;
+    };  // key down|up KEY
+    struct MouseMoveBy {
+        Vec2 delta;
+    };  // mouse move DX DY
+    struct MouseMoveTo {
+        Vec2 position;
+    };  // mouse to X Y
+    struct MouseButtonChange {
+        int button;
+        bool down;
+    };  // mouse down|up BUTTON
+    struct TouchBegin {
+        int fingerId;
+        Vec2 position;
+    };  // touch begin ID X Y
+    struct TouchMove {
+        int fingerId;
+        Vec2 position;
+    };  // touch move ID X Y
+    struct TouchEnd {
+        int fingerId;
+    };  // touch end ID
+    using Action =
+        std::variant<PressButton, ReleaseButton, TapButton, SetAxis, KeyChange, MouseMoveBy,
+                     MouseMoveTo, MouseButtonChange, TouchBegin, TouchMove, TouchEnd>;
 
     struct TimedAction {
         double time;  // seconds of real time since the start, >= 0
@@ -52,7 +79,8 @@ public:
 
     // Parses a whole script; `fileName` only names it in the message. The first fault found is
     // the failure ("input.txt:7: unknown key 'Spce'") and nothing of the script is kept.
-    [[nodiscard]] static Result<InputScript> parse(std::string_view text, std::string_view fileName);
+    [[nodiscard]] static Result<InputScript> parse(std::string_view text,
+                                                   std::string_view fileName);
     // Reads and parses a file; an unreadable file is a failure naming it.
     [[nodiscard]] static Result<InputScript> load(const std::filesystem::path& path);
 

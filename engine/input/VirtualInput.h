@@ -57,9 +57,9 @@ public:
 private:
     struct Button {
         bool held = false;
-        bool pressedSinceFrame = false;   // reported by the next beginFrame
+        bool pressedSinceFrame = false;  // reported by the next beginFrame
         bool releasedSinceFrame = false;
-        bool wentDown = false;            // this frame
+        bool wentDown = false;  // this frame
         bool wentUp = false;
     };
 

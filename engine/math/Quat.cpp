@@ -59,10 +59,8 @@ Quat Quat::euler(float x, float y, float z) {
     const double sx = std::sin(hx), cx = std::cos(hx);
     const double sy = std::sin(hy), cy = std::cos(hy);
     const double sz = std::sin(hz), cz = std::cos(hz);
-    return fromDoubles(cy * sx * cz + sy * cx * sz,
-                       sy * cx * cz - cy * sx * sz,
-                       cy * cx * sz - sy * sx * cz,
-                       cy * cx * cz + sy * sx * sz);
+    return fromDoubles(cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
+                       cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz);
 }
 
 Quat angleAxis(float degrees, Vec3 axis) {
@@ -134,8 +132,7 @@ Vec3 eulerAngles(Quat q) {
     // Facing straight up or down, Y and Z turn about the same axis; give it all to Y.
     const double m00 = 1.0 - 2.0 * (y * y + z * z);
     const double m20 = 2.0 * (x * z - w * y);
-    return {wrapDegrees(pitch * kRadToDegD), wrapDegrees(std::atan2(-m20, m00) * kRadToDegD),
-            0.0f};
+    return {wrapDegrees(pitch * kRadToDegD), wrapDegrees(std::atan2(-m20, m00) * kRadToDegD), 0.0f};
 }
 
 Quat lerp(Quat a, Quat b, float t) {

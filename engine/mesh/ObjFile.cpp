@@ -101,12 +101,9 @@ Result<ObjFile> parseObj(std::string_view text, ObjContent content) {
             for (size_t i = 0; i < need; ++i)
                 if (!parseFloat(words[i + 1], f[i]))
                     return fail("not a number: " + std::string(words[i + 1]));
-            if (kind == "v")
-                file.positions.push_back({-f[0], f[1], f[2]});
-            else if (kind == "vn")
-                file.normals.push_back(normalized(Vec3{-f[0], f[1], f[2]}));
-            else
-                file.uvs.push_back({f[0], f[1]});
+            if (kind == "v") file.positions.push_back({-f[0], f[1], f[2]});
+            else if (kind == "vn") file.normals.push_back(normalized(Vec3{-f[0], f[1], f[2]}));
+            else file.uvs.push_back({f[0], f[1]});
         } else if (kind == "f") {
             if (words.size() < 4) return fail("a face needs at least three corners");
             corners.clear();

@@ -53,7 +53,8 @@ Result<std::vector<MicScriptLine>> loadMicScript(const fs::path& script) {
             return failLine(why.str());
         }
         previous = time;
-        const fs::path path = fs::path(file).is_absolute() ? fs::path(file) : script.parent_path() / file;
+        const fs::path path =
+            fs::path(file).is_absolute() ? fs::path(file) : script.parent_path() / file;
         const Result<std::shared_ptr<const AudioClip>> decoded = decodeAudioFile(path);
         if (!decoded) return failLine("cannot read " + file + ": " + decoded.error());
         const std::shared_ptr<const AudioClip>& clip = *decoded;
@@ -89,8 +90,11 @@ struct Room {
 
 class RoomCapture final : public MicCapture {
 public:
-    RoomCapture(std::shared_ptr<const Room> room, std::shared_ptr<const RoomAtRate> sounds, int rate)
-        : room_(std::move(room)), sounds_(std::move(sounds)), rate_(rate),
+    RoomCapture(std::shared_ptr<const Room> room, std::shared_ptr<const RoomAtRate> sounds,
+                int rate)
+        : room_(std::move(room)),
+          sounds_(std::move(sounds)),
+          rate_(rate),
           next_(std::llround(room_->clock * rate)) {}
 
     void pull(double, std::vector<float>& out) override {

@@ -23,10 +23,10 @@
 namespace samerti {
 
 struct MicScriptLine {
-    double time = 0;               // seconds of real time since the start, >= 0
-    std::vector<float> samples;    // mono
+    double time = 0;             // seconds of real time since the start, >= 0
+    std::vector<float> samples;  // mono
     int sampleRate = 0;
-    std::string file;              // as written, for messages
+    std::string file;  // as written, for messages
 };
 
 // Reads and decodes a script and every file it names.

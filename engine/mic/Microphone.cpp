@@ -93,8 +93,9 @@ std::uint64_t Microphone::start(std::string_view device, bool loop, int lengthSe
     Result<std::unique_ptr<MicCapture>> capture = backend_->open(name, sampleRate);
     if (!capture) {
         // Without a device list the system's default was worth a try; its absence is said once.
-        failOnce(devices_.empty() ? std::string(kNoMicrophone)
-                                  : "microphone: " + capture.error() + "; recording does not start");
+        failOnce(devices_.empty()
+                     ? std::string(kNoMicrophone)
+                     : "microphone: " + capture.error() + "; recording does not start");
         return 0;
     }
     Recording r;

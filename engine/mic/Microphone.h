@@ -102,7 +102,7 @@ private:
     std::map<std::string, Recording, std::less<>> recordings_;
     std::vector<std::string> said_;  // failures already logged
     std::uint64_t lastNumber_ = 0;
-    std::vector<float> incoming_;    // reused for each frame's new samples
+    std::vector<float> incoming_;  // reused for each frame's new samples
 };
 
 // The sample rates a microphone file may have and a recording may ask for, per second.

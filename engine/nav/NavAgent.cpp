@@ -157,9 +157,9 @@ bool NavAgent::plan(Vec3 target) {
     }
     dtPolyRef polys[kMaxCorridor];
     int count = 0;
-    const dtStatus status = w.query()->findPath(w.corridor.getFirstPoly(), endRef,
-                                                w.corridor.getPos(), asFloats(end), w.filter(),
-                                                polys, &count, kMaxCorridor);
+    const dtStatus status =
+        w.query()->findPath(w.corridor.getFirstPoly(), endRef, w.corridor.getPos(), asFloats(end),
+                            w.filter(), polys, &count, kMaxCorridor);
     if (dtStatusFailed(status) || count == 0) {
         forgetPath();
         return false;

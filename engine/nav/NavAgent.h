@@ -100,7 +100,7 @@ private:
     std::uint64_t placedVersion_ = 0;  // the surface version the agent's place belongs to
     Vec3 destination_;
     Vec3 velocity_;
-    Vec3 written_;                     // where the agent last put its object
+    Vec3 written_;  // where the agent last put its object
     float currentSpeed_ = 0;
     float remaining_ = 0;
     NavStatus pathStatus_ = NavStatus::Failure;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/nav/NavMeshDetour.h"
 #include "engine/nav/NavHash.h"
+#include "engine/nav/NavMeshDetour.h"
 
 namespace samerti {
 
@@ -95,7 +95,8 @@ std::string NavBuildSettings::check() const {
     if (!std::isfinite(agentMaxSlope) || agentMaxSlope < 0 || agentMaxSlope >= 90)
         return "agentMaxSlope must be in [0, 90)";
     if (!(cellSize >= kMinCell && cellSize <= kMaxCell)) return "cellSize must be in [0.01, 10]";
-    if (!(cellHeight >= kMinCell && cellHeight <= kMaxCell)) return "cellHeight must be in [0.01, 10]";
+    if (!(cellHeight >= kMinCell && cellHeight <= kMaxCell))
+        return "cellHeight must be in [0.01, 10]";
     if (!std::isfinite(minRegionArea) || minRegionArea < 0 || minRegionArea > kMaxRegionArea)
         return "minRegionArea must be >= 0 and at most 10000";
     // Voxel counts the build derives from these must fit Recast's ints.
@@ -114,8 +115,8 @@ float NavPath::length() const {
 dtPolyRef NavMesh::Detour::nearest(Vec3 point, Vec3 halfExtents, Vec3& onSurface) const {
     dtPolyRef ref = 0;
     float found[3];
-    if (dtStatusFailed(query->findNearestPoly(asFloats(point), asFloats(halfExtents), &filter,
-                                              &ref, found)))
+    if (dtStatusFailed(
+            query->findNearestPoly(asFloats(point), asFloats(halfExtents), &filter, &ref, found)))
         return 0;
     if (ref) onSurface = toVec3(found);
     return ref;
@@ -222,8 +223,8 @@ NavMeshBuild NavMesh::build(std::span<const Vec3> vertices, std::span<const int>
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid,
-                                           *chf))
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return failedStep("compact the height field", ctx);
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
@@ -234,8 +235,8 @@ NavMeshBuild NavMesh::build(std::span<const Vec3> vertices, std::span<const int>
         return failedStep("build the regions", ctx);
 
     RecastPtr<rcContourSet> contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen,
-                                      *contours))
+    if (!contours ||
+        !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return failedStep("trace the contours", ctx);
     RecastPtr<rcPolyMesh> poly(rcAllocPolyMesh());
     if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly))
@@ -380,9 +381,9 @@ NavPath NavMesh::findPath(Vec3 from, Vec3 to, float snapDistance) const {
     if (!startRef || !endRef) return result;
     dtPolyRef polys[kMaxPathPolys];
     int count = 0;
-    const dtStatus status = detour_->query->findPath(startRef, endRef, asFloats(start),
-                                                     asFloats(end), &detour_->filter, polys,
-                                                     &count, kMaxPathPolys);
+    const dtStatus status =
+        detour_->query->findPath(startRef, endRef, asFloats(start), asFloats(end), &detour_->filter,
+                                 polys, &count, kMaxPathPolys);
     if (dtStatusFailed(status) || count == 0) return result;
     const bool partial = polys[count - 1] != endRef;
     if (partial)

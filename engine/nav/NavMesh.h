@@ -50,8 +50,8 @@ enum class NavStatus {
 // A navigable point.
 struct NavPoint {
     NavStatus status = NavStatus::Failure;
-    Vec3 position;         // on the surface (metres); meaningless on failure
-    float distance = 0;    // metres from the queried point to `position`
+    Vec3 position;       // on the surface (metres); meaningless on failure
+    float distance = 0;  // metres from the queried point to `position`
 
     [[nodiscard]] bool found() const { return status != NavStatus::Failure; }
 };

@@ -105,8 +105,7 @@ bool Navigation::rebuild(const NavBuildSettings& settings, LayerMask layers) {
         clear();
         Log::info("navigation: nothing in the scene is walkable, so no surface");
         return true;
-    case NavBuildStatus::Built:
-        break;
+    case NavBuildStatus::Built: break;
     }
     if (!file.empty()) writeCache(file, *build.mesh);
     Log::info("navigation: surface built, " + std::to_string(build.mesh->polygonCount()) +
@@ -127,10 +126,8 @@ std::optional<NavMesh> Navigation::readCache(const std::filesystem::path& file,
     std::optional<NavMesh> mesh;
     if (std::ifstream in(file, std::ios::binary); in) {
         const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-        if (Result<NavMesh> read = NavMesh::fromBytes(bytes))
-            mesh = std::move(*read);
-        else
-            why = read.error();
+        if (Result<NavMesh> read = NavMesh::fromBytes(bytes)) mesh = std::move(*read);
+        else why = read.error();
     }
     if (mesh && mesh->settings() != settings) {
         mesh.reset();

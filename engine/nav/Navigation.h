@@ -24,8 +24,8 @@
 // The geometry should leave out doors and anything else that opens or moves: the surface then
 // runs through doorways, and an agent walking into a closed door is what lets the enemy find it
 // and open it. Put doors on their own layer and exclude it: sight rays still hit them, the
-// surface does not see them. Building takes a fifth of a second for a 20,000-triangle level, reading the cache
-// a few milliseconds, both on the frame that activates the scene.
+// surface does not see them. Building takes a fifth of a second for a 20,000-triangle level,
+// reading the cache a few milliseconds, both on the frame that activates the scene.
 //
 // Cache: one file per surface, "<hash>.navmesh" in the cache folder, the hash covering the
 // geometry and the settings. Files are written atomically (a temporary file renamed into place).
@@ -56,7 +56,7 @@ class RecordBuilder;
 // The "navigation" section of a scene file.
 struct NavigationSection : NavBuildSettings {
     LayerMask layers = LayerMask::defaultRaycast();  // whose static colliders make the surface
-    LayerMask excludeLayers;                          // left out of `layers` (doors)
+    LayerMask excludeLayers;                         // left out of `layers` (doors)
 
     [[nodiscard]] LayerMask surfaceLayers() const { return {layers.bits & ~excludeLayers.bits}; }
     static void reflect(RecordBuilder<NavigationSection>& t);
@@ -69,8 +69,8 @@ class Navigation : public Service {
 public:
     // Fills `vertices` and `indices` (three per triangle) with the scene's static walkable
     // geometry on `layers`, world space, metres. Both arrive empty.
-    using GeometrySource = std::function<void(std::vector<Vec3>& vertices, std::vector<int>& indices,
-                                              LayerMask layers)>;
+    using GeometrySource = std::function<void(std::vector<Vec3>& vertices,
+                                              std::vector<int>& indices, LayerMask layers)>;
 
     // `cacheFolder` empty: no cache, every scene builds its surface.
     explicit Navigation(World& world, std::filesystem::path cacheFolder = {});
@@ -89,8 +89,7 @@ public:
     // Replaces the surface now from the geometry source (what a scene load does), with these
     // settings. Returns false, with the reason logged, when the geometry does not build; the
     // world then has no surface.
-    bool rebuild(const NavBuildSettings& settings,
-                 LayerMask layers = LayerMask::defaultRaycast());
+    bool rebuild(const NavBuildSettings& settings, LayerMask layers = LayerMask::defaultRaycast());
     bool rebuild() { return rebuild(settings_); }
     // Drops the surface; agents stop and report they are not on a surface.
     void clear();

@@ -250,11 +250,10 @@ void fetchHttp(State& s) {
             ended = true;
         }
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &s.status);
-    const std::string reason =
-        failure != CURLM_OK ? lowerFirst(curl_multi_strerror(failure))
-        : !ended            ? std::string("cancelled")
-        : result != CURLE_OK ? curlReason(result, e, detail, s.limits)
-                             : std::string();
+    const std::string reason = failure != CURLM_OK  ? lowerFirst(curl_multi_strerror(failure))
+                               : !ended             ? std::string("cancelled")
+                               : result != CURLE_OK ? curlReason(result, e, detail, s.limits)
+                                                    : std::string();
     curl_multi_remove_handle(multi.handle, e);
     if (!reason.empty()) return finish(s, false, reason);
     if (s.status < 200 || s.status > 299)
@@ -315,15 +314,11 @@ void WebRequest::stop() {
 
 void WebRequest::cancel() { stop(); }
 
-bool WebRequest::isDone() const {
-    return !state_ || state_->done.load(std::memory_order_acquire);
-}
+bool WebRequest::isDone() const { return !state_ || state_->done.load(std::memory_order_acquire); }
 
 bool WebRequest::succeeded() const { return isDone() && state_ && state_->ok; }
 
-const std::string& WebRequest::error() const {
-    return isDone() && state_ ? state_->error : kEmpty;
-}
+const std::string& WebRequest::error() const { return isDone() && state_ ? state_->error : kEmpty; }
 
 std::span<const std::byte> WebRequest::bytes() const {
     if (!isDone() || !state_) return {};
@@ -341,8 +336,8 @@ std::string fileUrl(const std::filesystem::path& absolutePath) {
     std::string out = "file://";
     for (unsigned char c : std::filesystem::absolute(absolutePath).generic_string()) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/';
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '/';
         if (plain) {
             out += char(c);
         } else {

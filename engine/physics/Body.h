@@ -29,8 +29,8 @@ public:
     float mass = 1.0f;         // kilograms, > 0
     bool isKinematic = false;  // moved by its Transform, not by the simulation
     bool useGravity = true;
-    float drag = 0.0f;         // linear damping, >= 0 (fraction of speed lost per second)
-    float angularDrag = 0.05f; // angular damping, >= 0
+    float drag = 0.0f;            // linear damping, >= 0 (fraction of speed lost per second)
+    float angularDrag = 0.05f;    // angular damping, >= 0
     bool freezeRotation = false;  // contacts never turn it
 
     Body();

@@ -90,7 +90,8 @@ std::unique_ptr<btCollisionShape> Physics::Impl::makeShape(const Collider& c, Ve
                         reinterpret_cast<const unsigned char*>(tris->indices.data());
                     part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
                     part.m_numVertices = int(tris->vertices.size());
-                    part.m_vertexBase = reinterpret_cast<const unsigned char*>(tris->vertices.data());
+                    part.m_vertexBase =
+                        reinterpret_cast<const unsigned char*>(tris->vertices.data());
                     part.m_vertexStride = sizeof(Vec3);
                     part.m_indexType = PHY_INTEGER;
                     part.m_vertexType = PHY_FLOAT;
@@ -281,8 +282,8 @@ void Physics::Impl::sync() {
         const Transform& t = c.transform();
         const std::uint64_t stamp = stampOf(t);
         const bool moved = stamp != s.stamp;
-        if (s.layer != c.object().layer() || s.trigger != c.isTrigger ||
-            !(s.key == c.shape()) || (moved && t.lossyScale() != s.scale)) {
+        if (s.layer != c.object().layer() || s.trigger != c.isTrigger || !(s.key == c.shape()) ||
+            (moved && t.lossyScale() != s.scale)) {
             rebuild(c.object());
             continue;
         }

@@ -43,10 +43,11 @@ struct Physics::Impl::Sweep {
     float distance = 0;  // how far the capsule may go, skin kept
     bool hit = false;
     Vec3 normal;
-    Vec3 point;          // where it touched
+    Vec3 point;  // where it touched
 };
 
-Physics::Impl::Sweep Physics::Impl::sweepMover(const CharacterMover& m, Vec3 from, Vec3 dir, float dist) const {
+Physics::Impl::Sweep Physics::Impl::sweepMover(const CharacterMover& m, Vec3 from, Vec3 dir,
+                                               float dist) const {
     Sweep out;
     out.distance = dist;
     if (dist <= 1e-6f) return out;
@@ -66,8 +67,8 @@ Physics::Impl::Sweep Physics::Impl::sweepMover(const CharacterMover& m, Vec3 fro
 
 // Slides `motion` along what it meets; `flattenWalls` keeps walls from lifting or pressing
 // down a sideways move. `blocked` tells whether anything was met.
-Vec3 Physics::Impl::slide(const CharacterMover& m, Vec3 pos, Vec3 motion, float cosSlope, bool flattenWalls,
-           bool* blocked) const {
+Vec3 Physics::Impl::slide(const CharacterMover& m, Vec3 pos, Vec3 motion, float cosSlope,
+                          bool flattenWalls, bool* blocked) const {
     Vec3 previous;
     if (blocked) *blocked = false;
     for (int i = 0; i < 4; ++i) {
@@ -101,8 +102,8 @@ struct Physics::Impl::PenetrationCollector : btCollisionWorld::ContactResultCall
         return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject)) &&
                !isTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                             int, const btCollisionObjectWrapper* w1, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
         const float depth = -float(cp.getDistance());
         if (depth <= 1e-4f) return 0;
         Vec3 n = fromBt(cp.m_normalWorldOnB);
@@ -133,15 +134,16 @@ Vec3 Physics::Impl::depenetrate(const CharacterMover& m, Vec3 pos) {
 
 // A capsule landing on the rim of a step touches it with its round bottom, at a slant that
 // reads as steep; what counts is the surface just inside the rim.
-bool Physics::Impl::onStepEdge(const CharacterMover& m, Vec3 centre, const Sweep& down, float cosSlope) const {
+bool Physics::Impl::onStepEdge(const CharacterMover& m, Vec3 centre, const Sweep& down,
+                               float cosSlope) const {
     if (down.normal.y <= 0.05f) return false;
     const Vec3 inward = normalized(Vec3{down.point.x - centre.x, 0, down.point.z - centre.z});
     if (inward == Vec3{}) return false;
     LayerMask touching;
     for (int layer = 0; layer < 32; ++layer)
         if (touch(m.state_->layer, layer)) touching = touching | LayerMask::of(layer);
-    const auto& below = ray(down.point + inward * 0.02f + Vec3{0, 0.05f, 0}, Vec3::down(),
-                            0.1f, touching, QueryTriggers::Ignore, false);
+    const auto& below = ray(down.point + inward * 0.02f + Vec3{0, 0.05f, 0}, Vec3::down(), 0.1f,
+                            touching, QueryTriggers::Ignore, false);
     return !below.empty() && below.front().second.normal.y >= cosSlope;
 }
 
@@ -203,8 +205,8 @@ void Physics::Impl::moveMover(CharacterMover& m, Vec3 delta) {
     m.grounded_ = grounded;
     // Between frames (tools, tests) the step is the fixed one.
     const Time& time = world.time();
-    const float dt = time.inPhysicsStep() || !world.inFrame() ? time.fixedDeltaTime()
-                                                              : time.deltaTime();
+    const float dt =
+        time.inPhysicsStep() || !world.inFrame() ? time.fixedDeltaTime() : time.deltaTime();
     m.velocity_ = dt > 0 ? (pos - start) / dt : Vec3{};
     t.setPosition(pos - offset);
     s.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(pos)));

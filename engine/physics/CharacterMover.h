@@ -18,9 +18,9 @@
 //
 // The capsule stands upright whatever its object's rotation and scale; the centre turns with the
 // object. Height, centre and radius may change at any time (crouching): the capsule takes the
-// new size at once and its object does not move. Growing under a low ceiling is not prevented: the game
-// measures the headroom first; a capsule that grew into a ceiling still walks and is not pushed
-// down by it, and it is lifted out of floors.
+// new size at once and its object does not move. Growing under a low ceiling is not prevented: the
+// game measures the headroom first; a capsule that grew into a ceiling still walks and is not
+// pushed down by it, and it is lifted out of floors.
 
 #include "engine/math/Vec.h"
 #include "engine/physics/Collider.h"

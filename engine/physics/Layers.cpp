@@ -11,8 +11,8 @@ namespace {
 
 struct NameTable {
     std::mutex mutex;  // scene files are parsed on a loader thread too
-    std::array<std::string, Layers::kCount> names{
-        "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    std::array<std::string, Layers::kCount> names{"Default", "TransparentFX", "Ignore Raycast",
+                                                  "",        "Water",         "UI"};
 };
 
 NameTable& table() {
@@ -111,9 +111,9 @@ void FieldCodec<Layer, void>::read(const nlohmann::json& j, Layer& out, FieldRea
     if (j.is_string()) {
         const int layer = Layers::fromName(j.get<std::string>());
         if (layer < 0)
-            r.fail("unknown layer '" + j.get<std::string>() + "' (known: " + knownLayerNames() + ")");
-        else
-            out.index = layer;
+            r.fail("unknown layer '" + j.get<std::string>() + "' (known: " + knownLayerNames() +
+                   ")");
+        else out.index = layer;
         return;
     }
     if (!j.is_number_integer()) {

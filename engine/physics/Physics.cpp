@@ -34,7 +34,8 @@ Vec3 Physics::gravity() const { return fromBt(impl_->dynamics.getGravity()); }
 void Physics::setGravity(Vec3 gravity) {
     impl_->dynamics.setGravity(toBt(gravity));
     for (Body* b : impl_->bodies)
-        if (b->state_->rigid && !b->state_->gravity) b->state_->rigid->setGravity(btVector3(0, 0, 0));
+        if (b->state_->rigid && !b->state_->gravity)
+            b->state_->rigid->setGravity(btVector3(0, 0, 0));
 }
 
 void Physics::setLayersCollide(int a, int b, bool collide) {

@@ -53,11 +53,11 @@ class SceneObject;
 class World;
 
 struct RayHit {
-    Collider* collider = nullptr;  // what was hit
-    SceneObject* object = nullptr; // the collider's object
-    Vec3 point;                    // world space, on the surface hit
-    Vec3 normal;                   // unit, facing back along the query
-    float distance = 0;            // metres from the origin (for casts: how far the sphere went)
+    Collider* collider = nullptr;   // what was hit
+    SceneObject* object = nullptr;  // the collider's object
+    Vec3 point;                     // world space, on the surface hit
+    Vec3 normal;                    // unit, facing back along the query
+    float distance = 0;             // metres from the origin (for casts: how far the sphere went)
 };
 
 enum class QueryTriggers { Hit, Ignore };
@@ -96,14 +96,14 @@ public:
                                                  QueryTriggers triggers = QueryTriggers::Hit) const;
     // The first collider a sphere of `radius` metres (> 0) meets when swept from `origin` along
     // `direction`; `distance` is how far its centre travelled.
-    [[nodiscard]] std::optional<RayHit> sphereCast(Vec3 origin, float radius, Vec3 direction,
-                                                   float maxDistance = kInfiniteDistance,
-                                                   LayerMask mask = LayerMask::defaultRaycast(),
-                                                   QueryTriggers triggers = QueryTriggers::Hit) const;
+    [[nodiscard]] std::optional<RayHit> sphereCast(
+        Vec3 origin, float radius, Vec3 direction, float maxDistance = kInfiniteDistance,
+        LayerMask mask = LayerMask::defaultRaycast(),
+        QueryTriggers triggers = QueryTriggers::Hit) const;
     // Every collider touching or inside the sphere, in registration order.
-    [[nodiscard]] std::vector<Collider*> overlapSphere(Vec3 centre, float radius,
-                                                       LayerMask mask = LayerMask::defaultRaycast(),
-                                                       QueryTriggers triggers = QueryTriggers::Hit) const;
+    [[nodiscard]] std::vector<Collider*> overlapSphere(
+        Vec3 centre, float radius, LayerMask mask = LayerMask::defaultRaycast(),
+        QueryTriggers triggers = QueryTriggers::Hit) const;
 
     // Takes in every Transform moved since the last physics step, for queries now.
     void syncTransforms();

@@ -64,14 +64,14 @@ inline btTransform poseOf(const Transform& t) {
 }
 
 struct Collider::State {
-    std::uint64_t id = 0;                        // registration order, for repeatable reports
-    std::unique_ptr<btCollisionShape> shape;     // null while there is nothing to collide with
-    std::unique_ptr<btCollisionObject> object;   // own object; null while part of a body
-    Body* body = nullptr;                        // the body it moves with or follows
-    int childIndex = -1;                         // place in the body's compound, or -1
-    ColliderShape key;                           // what `shape` was made from
+    std::uint64_t id = 0;                       // registration order, for repeatable reports
+    std::unique_ptr<btCollisionShape> shape;    // null while there is nothing to collide with
+    std::unique_ptr<btCollisionObject> object;  // own object; null while part of a body
+    Body* body = nullptr;                       // the body it moves with or follows
+    int childIndex = -1;                        // place in the body's compound, or -1
+    ColliderShape key;                          // what `shape` was made from
     Vec3 scale{1, 1, 1};
-    std::uint64_t stamp = 0;                     // transform chain stamp of the last pose taken
+    std::uint64_t stamp = 0;  // transform chain stamp of the last pose taken
     int layer = 0;
     bool trigger = false;
     // A mesh collider's own ray tree (TriangleTree.h), owned by the collider: rays at it are
@@ -101,8 +101,8 @@ struct Body::State {
 };
 
 // The Bullet side of a Physics service. Its jobs live in the files named after them:
-//   BulletMirror.cpp      colliders and bodies mirrored into Bullet, and kept in step with game code
-//   TriggerContacts.cpp   which triggers overlap what, and the enter, stay and exit reports
+//   BulletMirror.cpp      colliders and bodies mirrored into Bullet, and kept in step with game
+//   code TriggerContacts.cpp   which triggers overlap what, and the enter, stay and exit reports
 //   Queries.cpp           ray casts (our own walk of the broadphase tree), sphere casts, overlaps
 //   StaticGeometry.cpp    the level's solid triangles for the navigation surface
 //   CharacterMover.cpp    the mover's slide, step and depenetration
@@ -115,10 +115,10 @@ struct Physics::Impl : btOverlapFilterCallback {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
-    std::uint32_t matrix[32];              // bit b of matrix[a]: layers a and b touch
-    std::vector<Collider*> colliders;      // registration order
-    std::vector<Body*> bodies;             // registration order
-    std::vector<Collider*> rayMeshes;      // colliders whose rays go to their own tree
+    std::uint32_t matrix[32];          // bit b of matrix[a]: layers a and b touch
+    std::vector<Collider*> colliders;  // registration order
+    std::vector<Body*> bodies;         // registration order
+    std::vector<Collider*> rayMeshes;  // colliders whose rays go to their own tree
     std::uint64_t nextId = 1;
 
     [[nodiscard]] bool touch(int a, int b) const { return (matrix[a & 31] >> (b & 31)) & 1u; }
@@ -180,9 +180,9 @@ struct Physics::Impl : btOverlapFilterCallback {
     };
     // What a ray meets, one hit per collider, nearest first; a nearest-hit ray (`all` false) may
     // leave out anything past the first. Valid until the next ray.
-    const std::vector<std::pair<float, RayHit>>& ray(Vec3 origin, Vec3 direction,
-                                                     float maxDistance, LayerMask mask,
-                                                     QueryTriggers triggers, bool all) const;
+    const std::vector<std::pair<float, RayHit>>& ray(Vec3 origin, Vec3 direction, float maxDistance,
+                                                     LayerMask mask, QueryTriggers triggers,
+                                                     bool all) const;
     // Every collider `shape` at `pose` touches, in registration order.
     std::vector<Collider*> overlap(const btCollisionShape& shape, const btTransform& pose,
                                    const QueryFilter& filter) const;
@@ -307,8 +307,7 @@ inline bool Physics::Impl::contains(const Collider& c, const btVector3& point) {
         q[axis] = q[axis] > half ? q[axis] - half : (q[axis] < -half ? q[axis] + half : 0);
         return q.length() <= capsule->getRadius();
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

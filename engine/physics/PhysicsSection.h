@@ -18,7 +18,7 @@ template <class R>
 class RecordBuilder;
 
 struct PhysicsSection {
-    Vec3 gravity{0, -9.81f, 0};                       // m/s²
+    Vec3 gravity{0, -9.81f, 0};                             // m/s²
     std::vector<std::vector<Layer>> ignoreLayerCollisions;  // pairs of layers that never touch
 
     static void reflect(RecordBuilder<PhysicsSection>& t);

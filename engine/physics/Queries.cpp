@@ -27,9 +27,9 @@ bool Physics::Impl::QueryFilter::accepts(const btCollisionObject* o) const {
 
 struct Physics::Impl::RayCollector : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
-    btVector3 origin;        // what contains it is passed through
-    btVector3 from, to;      // from the origin to as far as the ray needs to look
-    float span = 0;          // metres from `from` to `to`
+    btVector3 origin;    // what contains it is passed through
+    btVector3 from, to;  // from the origin to as far as the ray needs to look
+    float span = 0;      // metres from `from` to `to`
     bool all = false;
     std::vector<std::pair<float, RayHit>>& hits;  // distance, hit
 
@@ -85,13 +85,13 @@ struct Physics::Impl::RayCollector : btCollisionWorld::RayResultCallback {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = resolve(r.m_collisionObject, bodyOf(r.m_collisionObject) ? child : -1);
         if (!c || contains(*c, origin)) return m_closestHitFraction;
-        btVector3 n = inWorld ? r.m_hitNormalLocal
-                              : r.m_collisionObject->getWorldTransform().getBasis() *
-                                    r.m_hitNormalLocal;
+        btVector3 n =
+            inWorld ? r.m_hitNormalLocal
+                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(to - from) > 0) n = -n;
         const float distance = float(r.m_hitFraction) * span;
-        RayHit hit{c, &c->object(), fromBt(from.lerp(to, r.m_hitFraction)),
-                   normalized(fromBt(n)), distance};
+        RayHit hit{c, &c->object(), fromBt(from.lerp(to, r.m_hitFraction)), normalized(fromBt(n)),
+                   distance};
         auto same = std::find_if(hits.begin(), hits.end(),
                                  [&](const auto& h) { return h.second.collider == c; });
         if (same == hits.end()) hits.push_back({distance, hit});
@@ -180,8 +180,9 @@ std::optional<RayHit> Physics::Impl::castMesh(Collider& c, Vec3 origin, Vec3 dir
 }
 
 const std::vector<std::pair<float, RayHit>>& Physics::Impl::ray(Vec3 origin, Vec3 direction,
-                                                 float maxDistance, LayerMask mask,
-                                                 QueryTriggers triggers, bool all) const {
+                                                                float maxDistance, LayerMask mask,
+                                                                QueryTriggers triggers,
+                                                                bool all) const {
     RayCollector cb(rayHits);
     const Vec3 dir = normalized(direction);
     if (dir == Vec3{} || !(maxDistance > 0)) return rayHits;
@@ -219,8 +220,8 @@ struct Physics::Impl::OverlapQuery : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                             int, const btCollisionObjectWrapper* w1, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
         const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
         if (Collider* c = resolve(other))
             if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
@@ -228,8 +229,9 @@ struct Physics::Impl::OverlapQuery : btCollisionWorld::ContactResultCallback {
     }
 };
 
-std::vector<Collider*> Physics::Impl::overlap(const btCollisionShape& shape, const btTransform& pose,
-                               const QueryFilter& filter) const {
+std::vector<Collider*> Physics::Impl::overlap(const btCollisionShape& shape,
+                                              const btTransform& pose,
+                                              const QueryFilter& filter) const {
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     probe.setWorldTransform(pose);
@@ -254,14 +256,13 @@ struct Physics::Impl::SweepCollector : btCollisionWorld::ConvexResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = resolve(r.m_hitCollisionObject,
-                              bodyOf(r.m_hitCollisionObject) ? child : -1);
+        Collider* c = resolve(r.m_hitCollisionObject, bodyOf(r.m_hitCollisionObject) ? child : -1);
         if (!c) return m_closestHitFraction;
         if (skip && std::find(skip->begin(), skip->end(), c) != skip->end())
             return m_closestHitFraction;
-        btVector3 n = inWorld ? r.m_hitNormalLocal
-                              : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                    r.m_hitNormalLocal;
+        btVector3 n =
+            inWorld ? r.m_hitNormalLocal
+                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.length2() < 1e-12f) return m_closestHitFraction;
         n.normalize();
         if (facingOnly && n.dot(direction) > -1e-3f) return m_closestHitFraction;
@@ -274,7 +275,6 @@ struct Physics::Impl::SweepCollector : btCollisionWorld::ConvexResultCallback {
         return r.m_hitFraction;
     }
 };
-
 
 Physics::Impl::SweepHit Physics::Impl::sweep(const btConvexShape& shape, const btTransform& from,
                                              const btTransform& to, Vec3 direction,
@@ -300,8 +300,8 @@ std::optional<RayHit> Physics::rayCast(Vec3 origin, Vec3 direction, float maxDis
 std::vector<RayHit> Physics::rayCastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                         LayerMask mask, QueryTriggers triggers) const {
     std::vector<RayHit> out;
-    for (const auto& [distance, hit] : impl_->ray(origin, direction, maxDistance, mask, triggers,
-                                                  true))
+    for (const auto& [distance, hit] :
+         impl_->ray(origin, direction, maxDistance, mask, triggers, true))
         out.push_back(hit);
     return out;
 }

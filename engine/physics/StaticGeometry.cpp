@@ -39,13 +39,13 @@ void Physics::collectStaticGeometry(std::vector<Vec3>& vertices, std::vector<int
             const btVector3 h = static_cast<btBoxShape*>(s.shape.get())->getHalfExtentsWithMargin();
             const int base = int(vertices.size());
             for (int i = 0; i < 8; ++i)
-                vertices.push_back(fromBt(pose * btVector3(i & 1 ? h.x() : -h.x(),
-                                                           i & 2 ? h.y() : -h.y(),
-                                                           i & 4 ? h.z() : -h.z())));
+                vertices.push_back(
+                    fromBt(pose * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(),
+                                            i & 4 ? h.z() : -h.z())));
             // Two triangles per face, each turning outward.
-            static constexpr int kFaces[12][3] = {
-                {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}, {0, 4, 5}, {0, 5, 1},
-                {2, 3, 7}, {2, 7, 6}, {0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}};
+            static constexpr int kFaces[12][3] = {{0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3},
+                                                  {0, 4, 5}, {0, 5, 1}, {2, 3, 7}, {2, 7, 6},
+                                                  {0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}};
             for (const auto& f : kFaces)
                 for (int k : f) indices.push_back(base + k);
         } else if (s.shape->isConcave()) {

@@ -102,8 +102,8 @@ struct TriangleTree::Builder {
                     left.grow(bins[b]);
                     inLeft += counts[b];
                     if (inLeft == 0 || rightCount[b + 1] == 0) continue;
-                    const float cost = left.area() * float(inLeft) +
-                                       rightArea[b + 1] * float(rightCount[b + 1]);
+                    const float cost =
+                        left.area() * float(inLeft) + rightArea[b + 1] * float(rightCount[b + 1]);
                     if (cost < bestCost) {
                         bestCost = cost;
                         bestAxis = a;
@@ -115,12 +115,12 @@ struct TriangleTree::Builder {
                 if (count <= kLeafMost && bestCost >= bounds.area() * float(count)) return;
                 const float lo = central.lo[bestAxis];
                 const float perBin = float(kBins) / (central.hi[bestAxis] - lo);
-                mid = std::uint32_t(
-                    std::partition(order.begin() + begin, order.begin() + end,
-                                   [&](std::uint32_t t) {
-                                       return binOf(t, bestAxis, lo, perBin) <= bestBin;
-                                   }) -
-                    order.begin());
+                mid = std::uint32_t(std::partition(order.begin() + begin, order.begin() + end,
+                                                   [&](std::uint32_t t) {
+                                                       return binOf(t, bestAxis, lo, perBin) <=
+                                                              bestBin;
+                                                   }) -
+                                    order.begin());
             }
         }
         if (mid == begin || mid == end) {
@@ -215,9 +215,9 @@ std::optional<TriangleTreeHit> TriangleTree::nearest(Vec3 origin, Vec3 direction
         const float* b = n.box;
         const float near = std::max(std::max((b[inX] - ox) * ix, (b[inY] - oy) * iy),
                                     std::max((b[inZ] - oz) * iz, 0.0f));
-        const float far = std::min(std::min((b[outX] - ox) * ix, (b[outY] - oy) * iy),
-                                   (b[outZ] - oz) * iz) *
-                          kFarStretch;
+        const float far =
+            std::min(std::min((b[outX] - ox) * ix, (b[outY] - oy) * iy), (b[outZ] - oz) * iz) *
+            kFarStretch;
         return near <= std::min(far, best) ? near : -1.0f;
     };
     const auto testLeaf = [&](const Node& n) {

@@ -23,8 +23,8 @@ struct Physics::Impl::CandidateCollector : btBroadphaseAabbCallback {
 struct Physics::Impl::OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self = nullptr;
     std::vector<Collider*> found;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                             int, const btCollisionObjectWrapper* w1, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 0) return 0;
         const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
         if (Collider* c = resolve(other))
@@ -50,12 +50,10 @@ std::vector<Physics::Impl::Contact> Physics::Impl::findContacts() {
             if (o == ts.object.get() || objectOf(o) == &t->object()) continue;
             if (!touch(ts.layer, layerOf(o))) continue;
             // Neither side moves: level geometry inside a volume is never tested.
-            if (!moves(*t) && !bodyOf(o) && !(colliderOf(o) && moves(*colliderOf(o))))
-                continue;
+            if (!moves(*t) && !bodyOf(o) && !(colliderOf(o) && moves(*colliderOf(o)))) continue;
             OverlapCollector overlaps;
             overlaps.self = ts.object.get();
-            dynamics.contactPairTest(ts.object.get(), const_cast<btCollisionObject*>(o),
-                                     overlaps);
+            dynamics.contactPairTest(ts.object.get(), const_cast<btCollisionObject*>(o), overlaps);
             for (Collider* other : overlaps.found) {
                 if (!moves(*t) && !moves(*other)) continue;
                 // Two triggers meet once, from the side registered first.

@@ -26,8 +26,8 @@ struct DrawItem {
     float radius;  // of a sphere around the centre holding the whole mesh
     int mesh;      // the renderer's mesh and texture ids: instances sharing both batch together
     int texture;
-    int layer;     // 0..31
-    Color color;   // alpha below 1: transparent
+    int layer;    // 0..31
+    Color color;  // alpha below 1: transparent
     Color emissive;
     Vec2 uvScale;
 };
@@ -54,7 +54,7 @@ struct DrawList {
     std::size_t opaqueCount = 0;
     std::vector<DrawRun> opaqueRuns;
     std::vector<DrawRun> transparentRuns;
-    int culled = 0;  // on the camera's layers but outside its view
+    int culled = 0;                       // on the camera's layers but outside its view
     std::vector<int> transparentScratch;  // kept between frames to save allocating
 };
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/core/Result.h"
 #include <utility>
+#include "engine/core/Result.h"
 
 #include <epoxy/gl.h>
 

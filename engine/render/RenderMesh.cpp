@@ -35,10 +35,8 @@ public:
             vertex({x * radius, y, z * radius}, {0, facing, 0}, {0.5f + x * 0.5f, 0.5f + z * 0.5f});
         }
         for (std::uint32_t i = 0; i < kRoundSegments; ++i) {
-            if (facing > 0)
-                triangle(centre, first + i, first + i + 1);
-            else
-                triangle(centre, first + i + 1, first + i);
+            if (facing > 0) triangle(centre, first + i, first + i + 1);
+            else triangle(centre, first + i + 1, first + i);
         }
     }
     // Rings of a surface of revolution: radius and height per ring, with their normals' slope.
@@ -138,10 +136,9 @@ RenderMesh makeRound(float radius, float lift) {
 RenderMesh renderMeshOf(const ObjFile& file) {
     RenderMesh mesh;
     auto vertex = [&](const ObjCorner& c) {
-        mesh.vertices.push_back(
-            {file.positions[c.position],
-             c.normal != ObjCorner::kNone ? file.normals[c.normal] : Vec3{},
-             c.uv != ObjCorner::kNone ? file.uvs[c.uv] : Vec2{}});
+        mesh.vertices.push_back({file.positions[c.position],
+                                 c.normal != ObjCorner::kNone ? file.normals[c.normal] : Vec3{},
+                                 c.uv != ObjCorner::kNone ? file.uvs[c.uv] : Vec2{}});
         return std::uint32_t(mesh.vertices.size() - 1);
     };
     mesh.indices.reserve(file.triangles.size() * 3);

@@ -53,6 +53,7 @@ struct RenderMesh {
 [[nodiscard]] Result<RenderMesh> parseObjMesh(std::string_view text);
 
 // The asset loader for meshes (Assets::Loader<RenderMesh>): reads and parses an OBJ file.
-[[nodiscard]] Result<std::shared_ptr<const RenderMesh>> loadObjMesh(const std::filesystem::path& file);
+[[nodiscard]] Result<std::shared_ptr<const RenderMesh>> loadObjMesh(
+    const std::filesystem::path& file);
 
 }  // namespace samerti

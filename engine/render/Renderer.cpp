@@ -307,7 +307,9 @@ void Renderer::join(Light& light) {
 
 void Renderer::leave(Light& light) { std::erase(lights_, &light); }
 
-void Renderer::sceneLoaded() { settings_ = activeSection<RenderSettings>(world_.scenes(), "render"); }
+void Renderer::sceneLoaded() {
+    settings_ = activeSection<RenderSettings>(world_.scenes(), "render");
+}
 
 int Renderer::meshId(const std::string& name) {
     if (auto it = gpu_->meshIds.find(name); it != gpu_->meshIds.end()) return it->second;
@@ -335,10 +337,8 @@ int Renderer::textureId(const std::string& path) {
     if (auto it = gpu_->textureIds.find(path); it != gpu_->textureIds.end()) return it->second;
     Result<Asset<Texture>> texture = world_.assets().load<Texture>(path);
     int id = kMissingTexture;
-    if (texture)
-        id = gpu_->upload(**texture, false);
-    else
-        Log::warning("texture: " + texture.error() + "; drawn in magenta");
+    if (texture) id = gpu_->upload(**texture, false);
+    else Log::warning("texture: " + texture.error() + "; drawn in magenta");
     gpu_->textureIds.emplace(path, id);
     return id;
 }
@@ -399,18 +399,17 @@ void Renderer::advance(float) {
 void Renderer::drawCamera(const Camera& camera, int width, int height) {
     Gpu& g = *gpu_;
     switch (camera.clear) {
-        case CameraClear::Color:
-            glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b,
-                         camera.clearColor.a);
-            glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClear::Depth:
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClear::None:
-            break;
+    case CameraClear::Color:
+        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b,
+                     camera.clearColor.a);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::Depth:
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::None: break;
     }
 
     const Mat4 viewProj =

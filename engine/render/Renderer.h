@@ -51,9 +51,9 @@ struct RenderStats {
     int meshesDrawn = 0;   // mesh instances drawn, summed over cameras
     int meshesCulled = 0;  // instances on a camera's layers left out as outside its view
     int cameras = 0;
-    int lights = 0;        // lights used by the last camera drawn
+    int lights = 0;  // lights used by the last camera drawn
     int uiQuads = 0;
-    int textLayouts = 0;   // texts laid out afresh this frame (0 when no text changed)
+    int textLayouts = 0;  // texts laid out afresh this frame (0 when no text changed)
 };
 
 // The GLSL 330 core sources the renderer builds its programs from.
@@ -77,8 +77,9 @@ public:
     // and adds it to `world`, with the mesh and texture loaders set on world.assets(). When the
     // context cannot run it (a shader the driver refuses) the failure names the fault
     // ("renderer: mesh shader: ...") and nothing is added.
-    [[nodiscard]] static Result<Renderer*> addTo(World& world, RenderSurface& surface,
-                                                 const RendererShaders& shaders = RendererShaders::standard());
+    [[nodiscard]] static Result<Renderer*> addTo(
+        World& world, RenderSurface& surface,
+        const RendererShaders& shaders = RendererShaders::standard());
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

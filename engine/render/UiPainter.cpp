@@ -73,8 +73,7 @@ GLuint UiPainter::spriteTexture(const std::filesystem::path& file) {
         if (Result<Texture> image = readImage(file))
             name =
                 gl::uploadTexture(image->width, image->height, image->pixels.data(), false, false);
-        else
-            Log::warning("sprite " + file.string() + ": " + image.error() + "; drawn in magenta");
+        else Log::warning("sprite " + file.string() + ": " + image.error() + "; drawn in magenta");
         it = sprites_.emplace(file.string(), std::move(name)).first;
     }
     return it->second.get() ? it->second.get() : magenta_.get();

@@ -5,11 +5,11 @@
 #include "engine/anim/Register.h"
 #include "engine/app/App.h"
 #include "engine/app/Settings.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Register.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/VirtualInput.h"
-#include "engine/audio/Audio.h"
-#include "engine/audio/Register.h"
 #include "engine/mic/Microphone.h"
 #include "engine/nav/Navigation.h"
 #include "engine/nav/Register.h"
@@ -85,8 +85,8 @@ Result<void> addEngineServices(World& world, const HostOptions& options, RenderS
     // The walkable surface is built from the static level geometry the physics world holds; its
     // surfaces are cached in the data folder, keyed by their content.
     App* app = world.tryService<App>();
-    Navigation& navigation =
-        world.addService<Navigation>(app ? app->dataFolder() / "navcache" : std::filesystem::path());
+    Navigation& navigation = world.addService<Navigation>(app ? app->dataFolder() / "navcache"
+                                                              : std::filesystem::path());
     navigation.setGeometrySource(
         [&physics](std::vector<Vec3>& vertices, std::vector<int>& indices, LayerMask layers) {
             physics.collectStaticGeometry(vertices, indices, layers.bits);
@@ -100,17 +100,16 @@ Result<void> addEngineServices(World& world, const HostOptions& options, RenderS
     world.addService<TaskPool>(TaskPoolConfig{.threads = 2, .meetAtFrameEnd = options.headless});
 
     Ui& ui = world.addService<Ui>();
-    if (Settings* settings = world.tryService<Settings>()) ui.keyBindings().load(SettingsStrings(*settings));
+    if (Settings* settings = world.tryService<Settings>())
+        ui.keyBindings().load(SettingsStrings(*settings));
     // In the touch scheme the window turns the held left button into finger 0 already.
     ui.setMouseIsPointer(options.controls != ControlScheme::Touch);
 
     // Headless runs have no one to close a card: adverts are off unless a setting says otherwise.
     AdServiceConfig ads;
     ads.backend = options.headless ? "none" : "local";
-    if (adBackend)
-        world.addService<AdService>(std::move(adBackend), ads);
-    else
-        world.addService<AdService>(ads);
+    if (adBackend) world.addService<AdService>(std::move(adBackend), ads);
+    else world.addService<AdService>(ads);
 
     if (surface)
         if (Result<Renderer*> renderer = Renderer::addTo(world, *surface); !renderer)

@@ -49,16 +49,20 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
         cli.add_option("--frame-dt", o.frameDt, "frame length in seconds (fixed frames)")
             ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--input", o.inputScript, "input script (headless)")->check(CLI::ExistingFile);
-    cli.add_option("--mic", o.micFile, "WAV file played into the microphone, or a microphone script")->check(CLI::ExistingFile);
+    cli.add_option("--mic", o.micFile,
+                   "WAV file played into the microphone, or a microphone script")
+        ->check(CLI::ExistingFile);
     cli.add_option("--data-dir", o.dataDir, "folder for the save file and settings");
     cli.add_option("--asset-dir", o.assetDir, "asset folder")->check(CLI::ExistingDirectory);
     cli.add_option("--log", o.logFile, "also write the log to this file");
     cli.add_option("--controls", controls, "control scheme")->check(CLI::IsMember({"touch", "pc"}));
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame (windowed)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
-    cli.add_flag("--dev", o.developer, "developer keys: spawn ghosts, skip the ending (never for players)");
+    cli.add_flag("--dev", o.developer,
+                 "developer keys: spawn ghosts, skip the ending (never for players)");
     std::string screen;
-    cli.add_option("--screen", screen, "size of the headless screen in pixels, WxH (default 1280x720)")
+    cli.add_option("--screen", screen,
+                   "size of the headless screen in pixels, WxH (default 1280x720)")
         ->check([](const std::string& text) -> std::string {
             return parseScreenSize(text) ? "" : "expected WIDTHxHEIGHT in pixels, e.g. 1280x720";
         });
@@ -81,8 +85,9 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
         return std::nullopt;
     }
     if (o.headless && !o.screenshot.empty()) {
-        std::fprintf(stderr, "--screenshot needs a window: leave out --headless (under a virtual "
-                             "X server: xvfb-run -a samerti --screenshot ...)\n");
+        std::fprintf(stderr,
+                     "--screenshot needs a window: leave out --headless (under a virtual "
+                     "X server: xvfb-run -a samerti --screenshot ...)\n");
         exitCode = 2;
         return std::nullopt;
     }

@@ -33,22 +33,22 @@ enum class ControlScheme { Touch, Pc };
 
 struct HostOptions {
     bool headless = false;
-    std::string scene;            // empty: the start-up scene
-    std::int64_t frames = -1;     // frames to run; -1 until the game quits (or the window closes)
+    std::string scene;         // empty: the start-up scene
+    std::int64_t frames = -1;  // frames to run; -1 until the game quits (or the window closes)
     std::uint64_t seed = 1;
-    float frameDt = 1.0f / 60;    // frame length in seconds, headless or when fixedFrames
-    bool fixedFrames = false;     // a windowed run with --frame-dt: fixed frames, not the clock
-    std::string inputScript;      // headless input
-    std::string micFile;          // a WAV file played into the microphone
-    std::string dataDir;          // overrides the XDG data folder
-    std::string assetDir;         // overrides the asset folder beside the binary
+    float frameDt = 1.0f / 60;  // frame length in seconds, headless or when fixedFrames
+    bool fixedFrames = false;   // a windowed run with --frame-dt: fixed frames, not the clock
+    std::string inputScript;    // headless input
+    std::string micFile;        // a WAV file played into the microphone
+    std::string dataDir;        // overrides the XDG data folder
+    std::string assetDir;       // overrides the asset folder beside the binary
     std::string logFile;
     ControlScheme controls = ControlScheme::Pc;
-    std::string screenshot;       // a PNG of the last frame (needs a window)
+    std::string screenshot;  // a PNG of the last frame (needs a window)
     bool fullscreen = false;
-    int screenWidth = 1280;       // the headless screen, pixels (> 0); a window has its own
+    int screenWidth = 1280;  // the headless screen, pixels (> 0); a window has its own
     int screenHeight = 720;
-    bool developer = false;       // --dev: the levels' developer keys work
+    bool developer = false;  // --dev: the levels' developer keys work
 };
 
 // What the running game may ask of how it was started.

@@ -45,7 +45,8 @@ class Assets {
 public:
     // Reads a file into a T, or says why it cannot.
     template <class T>
-    using Loader = std::function<Result<std::shared_ptr<const T>>(const std::filesystem::path& file)>;
+    using Loader =
+        std::function<Result<std::shared_ptr<const T>>(const std::filesystem::path& file)>;
 
     explicit Assets(std::filesystem::path root);
 
@@ -58,7 +59,8 @@ public:
     template <class T>
     void setLoader(Loader<T> loader) {
         loaders_[std::type_index(typeid(T))] =
-            [loader = std::move(loader)](const std::filesystem::path& file) -> Result<std::shared_ptr<const void>> {
+            [loader = std::move(loader)](
+                const std::filesystem::path& file) -> Result<std::shared_ptr<const void>> {
             Result<std::shared_ptr<const T>> value = loader(file);
             if (!value) return value.failure();
             return std::shared_ptr<const void>(std::move(*value));
@@ -73,21 +75,26 @@ public:
     // reason ("asset sounds/pintu.wav: no such file").
     template <class T>
     [[nodiscard]] Result<Asset<T>> load(std::string_view assetPath) {
-        Result<std::shared_ptr<const void>> value = loadErased(std::type_index(typeid(T)), assetPath);
+        Result<std::shared_ptr<const void>> value =
+            loadErased(std::type_index(typeid(T)), assetPath);
         if (!value) return value.failure();
-        return Asset<T>(std::string(assetPath), std::static_pointer_cast<const T>(std::move(*value)));
+        return Asset<T>(std::string(assetPath),
+                        std::static_pointer_cast<const T>(std::move(*value)));
     }
 
     // Forgets every cached asset (held Assets stay valid).
     void clearCache() { cache_.clear(); }
 
 private:
-    using ErasedLoader = std::function<Result<std::shared_ptr<const void>>(const std::filesystem::path&)>;
-    Result<std::shared_ptr<const void>> loadErased(std::type_index type, std::string_view assetPath);
+    using ErasedLoader =
+        std::function<Result<std::shared_ptr<const void>>(const std::filesystem::path&)>;
+    Result<std::shared_ptr<const void>> loadErased(std::type_index type,
+                                                   std::string_view assetPath);
 
     std::filesystem::path root_;
     std::map<std::type_index, ErasedLoader> loaders_;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>, std::less<>> cache_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>, std::less<>>
+        cache_;
 };
 
 }  // namespace samerti

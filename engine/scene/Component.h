@@ -96,10 +96,10 @@ private:
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;    // onCreate ran
-    bool started_ = false;    // onStart ran
-    bool live_ = false;       // counted as active and enabled (onEnable ran without onDisable)
-    bool destroying_ = false; // marked to go at the end of the frame
+    bool created_ = false;        // onCreate ran
+    bool started_ = false;        // onStart ran
+    bool live_ = false;           // counted as active and enabled (onEnable ran without onDisable)
+    bool destroying_ = false;     // marked to go at the end of the frame
     int hookSlot_[2] = {-1, -1};  // places in the world's frame and physics walks
     int liveSlot_ = -1;           // place in the world's live components of its type
 };

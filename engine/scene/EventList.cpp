@@ -88,7 +88,8 @@ void FieldCodec<EventList>::read(const nlohmann::json& j, EventList& out, FieldR
         if (!e.is_object() || !e.contains("target") || !e.contains("method") ||
             !e["method"].is_string() || (e.contains("component") && !e["component"].is_string()) ||
             (e.contains("args") && !e["args"].is_array())) {
-            r.fail(R"(expected {"target": "@id", "component": "Name", "method": "Name", "args": [...]})");
+            r.fail(
+                R"(expected {"target": "@id", "component": "Name", "method": "Name", "args": [...]})");
             return;
         }
         for (const auto& [key, value] : e.items())

@@ -25,10 +25,10 @@ struct MethodInfo;
 class EventList {
 public:
     struct Call {
-        Ref<SceneObject> object;       // the target object
-        Ref<Component> component;      // the target component; empty for object operations
+        Ref<SceneObject> object;   // the target object
+        Ref<Component> component;  // the target component; empty for object operations
         const MethodInfo* method = nullptr;
-        std::string objectMethod;      // "SetActive" when component is empty
+        std::string objectMethod;  // "SetActive" when component is empty
         std::vector<Value> args;
     };
 

@@ -60,8 +60,7 @@ bool readInteger(const nlohmann::json& j, long long lo, long long hi, long long&
         if (j.is_number_float() && std::isfinite(j.get<double>()) &&
             j.get<double>() == std::floor(j.get<double>()))
             r.fail("expected int, got " + jsonShort(j) + " (write it without a decimal point)");
-        else
-            r.fail("expected int, got " + jsonKindName(j));
+        else r.fail("expected int, got " + jsonKindName(j));
         return false;
     }
     const bool fits = j.is_number_unsigned()
@@ -82,8 +81,8 @@ bool readFinite(const nlohmann::json& j, bool asFloat, double& out, FieldReader&
         return false;
     }
     const double v = j.get<double>();
-    const double largest = asFloat ? double(std::numeric_limits<float>::max())
-                                   : std::numeric_limits<double>::max();
+    const double largest =
+        asFloat ? double(std::numeric_limits<float>::max()) : std::numeric_limits<double>::max();
     if (!std::isfinite(v) || std::abs(v) > largest) {
         r.fail("expected a finite float, got " + j.dump() + " (too large)");
         return false;

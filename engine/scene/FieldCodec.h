@@ -14,9 +14,9 @@
 //   records            {"field": value, ...}: a plain struct with its own table (see Reflect.h)
 //   std::vector<T>     [T, ...] of any of these
 //   Ref<SceneObject>, Ref<Transform>   "@id"
-//   Ref<SomeComponent> "@id" (the first one on that object) or {"object": "@id", "component": "Name"}
-//   Asset<T>           an asset path
-//   EventList          [{target, component, method, args}, ...] (see EventList.h)
+//   Ref<SomeComponent> "@id" (the first one on that object) or {"object": "@id", "component":
+//   "Name"} Asset<T>           an asset path EventList          [{target, component, method, args},
+//   ...] (see EventList.h)
 // null (or "") clears a reference or an asset, also one a template had set.
 //
 
@@ -88,15 +88,19 @@ struct FieldCodec;  // a field of a type with no codec does not compile
 //         return std::array{std::pair{"bed", HidePlaceType::bed}, ...};
 //     }
 template <class E>
-concept ReflectedEnum = std::is_enum_v<E> && requires(E e) { enumEntries(e); };
+concept ReflectedEnum = std::is_enum_v<E> && requires(E e) {
+    enumEntries(e);
+};
 
 template <class R>
 class RecordBuilder;
 
 // A plain struct (not a component) with a static reflect(RecordBuilder<R>&).
 template <class R>
-concept ReflectedRecord = std::is_class_v<R> && !std::is_base_of_v<Component, R> &&
-                          requires(RecordBuilder<R>& b) { R::reflect(b); };
+concept ReflectedRecord =
+    std::is_class_v<R> && !std::is_base_of_v<Component, R> && requires(RecordBuilder<R> & b) {
+    R::reflect(b);
+};
 
 namespace detail {
 void readFloats(const nlohmann::json& j, float* out, int count, FieldReader& r, const char* what);
@@ -260,7 +264,7 @@ struct FieldCodec<Ref<Transform>> {
 };
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     static std::string name() {
         const std::string& n = Types::of<T>().name();
@@ -323,10 +327,8 @@ struct FieldCodec<Asset<T>> {
             return;
         }
         Result<Asset<T>> asset = r.assets()->load<T>(j.get<std::string>());
-        if (asset)
-            out = std::move(*asset);
-        else
-            r.fail(asset.error());
+        if (asset) out = std::move(*asset);
+        else r.fail(asset.error());
     }
 };
 
@@ -437,7 +439,9 @@ Result<R> readPlainRecord(const nlohmann::json& j, R base = R{}) {
     PlainReader reader;
     readRecord(j, base, reader);
     if (reader.failed()) return fail(reader.error());
-    if constexpr (requires(const R& rec) { { rec.check() } -> std::convertible_to<std::string>; }) {
+    if constexpr (requires(const R& rec) {
+                      { rec.check() } -> std::convertible_to<std::string>;
+                  }) {
         if (std::string problem = base.check(); !problem.empty()) return fail(std::move(problem));
     }
     return base;

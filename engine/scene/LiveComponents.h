@@ -26,7 +26,7 @@ private:
         std::vector<Component*> members;  // null where one left; compacted as holes pile up
         std::size_t holes = 0;
     };
-    std::vector<List> lists_;                              // in the order types first went live
+    std::vector<List> lists_;  // in the order types first went live
     std::unordered_map<const TypeInfo*, std::size_t> indexOf_;  // into lists_
     [[nodiscard]] static bool typeIsA(const TypeInfo& type, const TypeInfo& base);
 };

@@ -66,8 +66,6 @@ Transform* transformOfHandle(Handled* object) {
     return object ? &static_cast<SceneObject*>(object)->transform() : nullptr;
 }
 
-HandleId handleOfTransform(const Transform* transform) {
-    return transform->object().handleId();
-}
+HandleId handleOfTransform(const Transform* transform) { return transform->object().handleId(); }
 
 }  // namespace samerti::detail

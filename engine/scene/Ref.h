@@ -74,8 +74,8 @@ public:
     Ref(T* target) { reset(target); }
     Ref(T& target) { reset(&target); }
     template <class U>
-        requires std::is_convertible_v<U*, T*> && (!std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> &&(!std::is_same_v<U, T>)Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.get())) {}
 
     // The target, or nullptr once it has been destroyed (or was never set).
     [[nodiscard]] T* get() const;

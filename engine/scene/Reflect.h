@@ -53,8 +53,9 @@ constexpr ValueKind argKind() {
     else if constexpr (std::is_same_v<D, std::string>) return ValueKind::String;
     else if constexpr (std::is_same_v<D, Ref<SceneObject>>) return ValueKind::Object;
     else if constexpr (std::is_same_v<D, Vec3>) return ValueKind::Vec3;
-    else static_assert(sizeof(A) == 0,
-                       "operations take bool, int, float, std::string, Vec3 or Ref<SceneObject>");
+    else
+        static_assert(sizeof(A) == 0,
+                      "operations take bool, int, float, std::string, Vec3 or Ref<SceneObject>");
 }
 
 template <class A>
@@ -74,7 +75,7 @@ public:
     template <class B>
     TypeBuilder& base() {
         static_assert(std::is_base_of_v<B, T>);
-        if constexpr (requires(TypeBuilder<B>& b) { B::reflect(b); }) {
+        if constexpr (requires(TypeBuilder<B> & b) { B::reflect(b); }) {
             TypeBuilder<B> b(info_);
             B::reflect(b);
         }
@@ -98,7 +99,8 @@ public:
         return addMethod<A...>(std::move(name), [fn](Component& c, std::span<const Value> args) {
             [&]<size_t... I>(std::index_sequence<I...>) {
                 static_cast<void>((static_cast<C&>(c).*fn)(detail::argValue<A>(args[I])...));
-            }(std::index_sequence_for<A...>{});
+            }
+            (std::index_sequence_for<A...>{});
         });
     }
 
@@ -108,7 +110,8 @@ public:
         return addMethod<A...>(std::move(name), [fn](Component& c, std::span<const Value> args) {
             [&]<size_t... I>(std::index_sequence<I...>) {
                 (static_cast<const C&>(c).*fn)(detail::argValue<A>(args[I])...);
-            }(std::index_sequence_for<A...>{});
+            }
+            (std::index_sequence_for<A...>{});
         });
     }
 
@@ -121,8 +124,7 @@ public:
     //     t.check([](const GameControll& g) { return requireSet("player", bool(g.player)); });
     //     t.check(&Door::checkConfiguration);
     template <class F>
-        requires std::is_invocable_r_v<std::string, F, const T&>
-    TypeBuilder& check(F fn) {
+    requires std::is_invocable_r_v<std::string, F, const T&> TypeBuilder& check(F fn) {
         info_.checks_.push_back(
             [fn](const Component& c) -> std::string { return fn(static_cast<const T&>(c)); });
         return *this;
@@ -156,7 +158,7 @@ const TypeInfo& Types::add(std::string name) {
     TypeInfo& info = const_cast<TypeInfo&>(of<T>());
     if (!info.name().empty()) return info;
     publish(info, std::move(name));
-    if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {
+    if constexpr (requires(TypeBuilder<T> & b) { T::reflect(b); }) {
         TypeBuilder<T> builder(info);
         T::reflect(builder);
     }

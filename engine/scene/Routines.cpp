@@ -57,8 +57,8 @@ bool Component::isRoutineRunning(std::string_view name) const {
 
 void Component::callLater(std::string_view method, float seconds, std::vector<Value> args) {
     const MethodInfo* m = type().method(method);
-    const std::string who =
-        (type().name().empty() ? std::string("component") : type().name()) + " on " + object_->name();
+    const std::string who = (type().name().empty() ? std::string("component") : type().name()) +
+                            " on " + object_->name();
     if (!m) {
         Log::error("callLater: " + who + " has no operation " + std::string(method));
         return;
@@ -67,7 +67,8 @@ void Component::callLater(std::string_view method, float seconds, std::vector<Va
     for (size_t i = 0; matches && i < args.size(); ++i) matches = m->params[i] == kindOf(args[i]);
     if (!matches) {
         std::string wanted;
-        for (ValueKind k : m->params) wanted += (wanted.empty() ? "" : ", ") + std::string(valueKindName(k));
+        for (ValueKind k : m->params)
+            wanted += (wanted.empty() ? "" : ", ") + std::string(valueKindName(k));
         Log::error("callLater: " + who + ": " + std::string(method) + " takes (" + wanted + ")");
         return;
     }

@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 16;
 
-const char* const kObjectKeys[] = {"id",       "name",     "tag",        "layer",    "active",
-                                   "position", "rotation", "scale",      "components",
-                                   "children", "template", "overrides"};
+const char* const kObjectKeys[] = {"id",         "name",     "tag",      "layer",
+                                   "active",     "position", "rotation", "scale",
+                                   "components", "children", "template", "overrides"};
 
 bool isObjectKey(const std::string& key) {
     for (const char* k : kObjectKeys)
@@ -29,7 +29,9 @@ class SceneBuilder::Reader : public FieldReader {
 public:
     Reader(SceneBuilder& builder, std::string idPrefix, std::string field,
            const Component* component = nullptr)
-        : builder_(builder), idPrefix_(std::move(idPrefix)), field_(std::move(field)),
+        : builder_(builder),
+          idPrefix_(std::move(idPrefix)),
+          field_(std::move(field)),
           component_(component) {}
 
     void fail(std::string message) override {
@@ -246,7 +248,8 @@ SceneObject* SceneBuilder::buildInstance(const nlohmann::json& j, Transform* par
     context_.push_back("object " + label);
     for (const auto& [key, value] : j.items())
         if (!isObjectKey(key) || key == "components" || key == "children") {
-            fail("unknown field '" + key + "' (a template instance takes template, id, name, tag, "
+            fail("unknown field '" + key +
+                 "' (a template instance takes template, id, name, tag, "
                  "layer, active, position, rotation, scale and overrides)");
             return nullptr;
         }
@@ -259,7 +262,8 @@ SceneObject* SceneBuilder::buildInstance(const nlohmann::json& j, Transform* par
              " deep (does a template include itself?)");
         return nullptr;
     }
-    Result<Asset<Template>> loaded = world_.assets().load<Template>(j["template"].get<std::string>());
+    Result<Asset<Template>> loaded =
+        world_.assets().load<Template>(j["template"].get<std::string>());
     if (!loaded) {
         fail("field template: " + loaded.error());
         return nullptr;
@@ -371,14 +375,14 @@ Result<std::shared_ptr<nlohmann::json>> readJsonFile(const std::filesystem::path
 }
 
 void registerTemplateLoader(Assets& assets) {
-    assets.setLoader<Template>([](const std::filesystem::path& file)
-                                   -> Result<std::shared_ptr<const Template>> {
-        auto object = readJsonFile(file);
-        if (!object) return object.failure();
-        if (!(*object)->is_object()) return fail("must hold one object");
-        const std::string label = (file.parent_path().filename() / file.filename()).string();
-        return std::make_shared<Template>(label, std::move(*object));
-    });
+    assets.setLoader<Template>(
+        [](const std::filesystem::path& file) -> Result<std::shared_ptr<const Template>> {
+            auto object = readJsonFile(file);
+            if (!object) return object.failure();
+            if (!(*object)->is_object()) return fail("must hold one object");
+            const std::string label = (file.parent_path().filename() / file.filename()).string();
+            return std::make_shared<Template>(label, std::move(*object));
+        });
 }
 
 }  // namespace samerti

@@ -72,7 +72,7 @@ private:
     struct Deferred {
         std::string id;
         FieldReader::Bind bind;
-        std::string where;  // message prefix for a failed bind
+        std::string where;                     // message prefix for a failed bind
         const Component* component = nullptr;  // whose field waits for it (none: the object's)
         std::string field;                     // which field, by name
     };
@@ -103,6 +103,7 @@ void registerTemplateLoader(Assets& assets);
 
 // Reads and parses a JSON file; the failure says why (a parse error with its line and column, a
 // number too large, nesting deeper than kMaxFileNesting).
-[[nodiscard]] Result<std::shared_ptr<nlohmann::json>> readJsonFile(const std::filesystem::path& file);
+[[nodiscard]] Result<std::shared_ptr<nlohmann::json>> readJsonFile(
+    const std::filesystem::path& file);
 
 }  // namespace samerti

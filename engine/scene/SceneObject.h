@@ -36,7 +36,7 @@ public:
     [[nodiscard]] const std::string& tag() const { return tag_; }  // "Untagged" by default
     void setTag(std::string tag) { tag_ = std::move(tag); }
     [[nodiscard]] bool compareTag(std::string_view tag) const { return tag_ == tag; }
-    [[nodiscard]] int layer() const { return layer_; }             // 0 to 31
+    [[nodiscard]] int layer() const { return layer_; }  // 0 to 31
     void setLayer(int layer);
 
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
@@ -91,7 +91,7 @@ private:
     bool staged_ = false;             // built by a loader, hooks not yet run
     bool destroying_ = false;
     bool kept_ = false;
-    size_t slot_ = 0;                 // place in the world's object list
+    size_t slot_ = 0;  // place in the world's object list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

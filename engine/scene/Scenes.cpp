@@ -52,8 +52,8 @@ Parsed parseScene(const std::filesystem::path& file, const std::string& label) {
 
 struct Scenes::Pending {
     std::string name;
-    std::string label;  // "scene NAME.json"
-    std::filesystem::path file;  // when named by its path rather than by its name
+    std::string label;              // "scene NAME.json"
+    std::filesystem::path file;     // when named by its path rather than by its name
     std::shared_ptr<SceneLoad> op;  // null for a switch at the end of this frame
     std::future<Parsed> parsing;
     std::shared_ptr<nlohmann::json> doc;

@@ -160,7 +160,8 @@ struct World::Scheduler {
     // Ends the owner's tasks of `kind`: those named `name`, or all of them when it is null.
     void killOwned(Kind kind, detail::HandleId owner, const std::string_view* name) {
         for (auto& t : tasks)
-            if (!t->dead && t->kind == kind && sameHandle(t->owner, owner) && (!name || t->name == *name))
+            if (!t->dead && t->kind == kind && sameHandle(t->owner, owner) &&
+                (!name || t->name == *name))
                 kill(*t);
     }
 

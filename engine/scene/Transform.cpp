@@ -87,7 +87,9 @@ Vec3 Transform::inverseTransformPoint(Vec3 worldPoint) const {
     return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
-Vec3 Transform::transformDirection(Vec3 localDirection) const { return rotation() * localDirection; }
+Vec3 Transform::transformDirection(Vec3 localDirection) const {
+    return rotation() * localDirection;
+}
 
 Vec3 Transform::inverseTransformDirection(Vec3 worldDirection) const {
     return inverse(rotation()) * worldDirection;

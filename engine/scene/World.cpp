@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/LiveComponents.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/Scheduler.h"
 
 namespace samerti {
 
@@ -208,7 +208,8 @@ void World::addMeeting(const Meeting& meeting) {
 }
 
 void World::removeMeeting(const void* service, const TypeInfo& type) {
-    std::erase_if(meetings_, [&](const Meeting& m) { return m.service == service && m.type == &type; });
+    std::erase_if(meetings_,
+                  [&](const Meeting& m) { return m.service == service && m.type == &type; });
 }
 
 void World::runStarts() {
@@ -333,7 +334,8 @@ void World::removeComponent(Component& c) {
     frameHooks_->remove(c);
     physicsHooks_->remove(c);
     SceneObject& o = *c.object_;
-    std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    std::erase_if(o.components_,
+                  [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
 
 void World::flushDestroyed() {

@@ -24,8 +24,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Service.h"
@@ -189,8 +189,7 @@ S& World::addService(Args&&... args) {
     std::shared_ptr<S> service;
     if constexpr (std::is_constructible_v<S, World&, Args...>)
         service = std::make_shared<S>(*this, std::forward<Args>(args)...);
-    else
-        service = std::make_shared<S>(std::forward<Args>(args)...);
+    else service = std::make_shared<S>(std::forward<Args>(args)...);
     return adoptService(std::move(service));
 }
 
@@ -205,9 +204,10 @@ S& World::adoptService(std::shared_ptr<S> service) {
 
 template <class T>
 void World::meet(Meets<T>& service) {
-    addMeeting({&Types::of<T>(), static_cast<void*>(&service),
-                [](void* s, Component& c) { static_cast<Meets<T>*>(s)->join(static_cast<T&>(c)); },
-                [](void* s, Component& c) { static_cast<Meets<T>*>(s)->leave(static_cast<T&>(c)); }});
+    addMeeting(
+        {&Types::of<T>(), static_cast<void*>(&service),
+         [](void* s, Component& c) { static_cast<Meets<T>*>(s)->join(static_cast<T&>(c)); },
+         [](void* s, Component& c) { static_cast<Meets<T>*>(s)->leave(static_cast<T&>(c)); }});
 }
 
 template <class T>

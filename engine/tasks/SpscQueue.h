@@ -65,7 +65,8 @@ public:
 
     // Consumer: true when nothing is waiting (a producer may add something at once).
     [[nodiscard]] bool empty() const {
-        return head_.load(std::memory_order_relaxed)->next.load(std::memory_order_acquire) == nullptr;
+        return head_.load(std::memory_order_relaxed)->next.load(std::memory_order_acquire) ==
+               nullptr;
     }
 
 private:

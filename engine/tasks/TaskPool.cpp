@@ -99,10 +99,9 @@ void TaskPool::work() {
         if (delayed_.empty()) {
             wake_.wait(lock);
         } else {
-            const auto next = std::min_element(delayed_.begin(), delayed_.end(),
-                                               [](const Delayed& a, const Delayed& b) {
-                                                   return a.due < b.due;
-                                               });
+            const auto next =
+                std::min_element(delayed_.begin(), delayed_.end(),
+                                 [](const Delayed& a, const Delayed& b) { return a.due < b.due; });
             wake_.wait_until(lock, next->due);
         }
     }

@@ -24,13 +24,9 @@ float JoystickWidget::snap(Vec2 stick, bool horizontalComponent, JoystickAxes ax
     return angle > 67.5f && angle < 112.5f ? 0 : sign(value);
 }
 
-float JoystickWidget::horizontal() const {
-    return snapX ? snap(stick_, true, axes) : stick_.x;
-}
+float JoystickWidget::horizontal() const { return snapX ? snap(stick_, true, axes) : stick_.x; }
 
-float JoystickWidget::vertical() const {
-    return snapY ? snap(stick_, false, axes) : stick_.y;
-}
+float JoystickWidget::vertical() const { return snapY ? snap(stick_, false, axes) : stick_.y; }
 
 void JoystickWidget::onCreate() {
     if (!handle && transform().childCount() > 0)

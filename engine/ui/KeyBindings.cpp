@@ -69,8 +69,9 @@ void KeyBindings::load(const StringSettings& settings) {
         const auto text = settings.getString(setting);
         if (!text) continue;
         if (Result<std::vector<Key>> keys = parse(*text)) b.keys = std::move(*keys);
-        else Log::warning("setting " + setting + ": " + keys.error() + "; keeping " +
-                          (b.keys.empty() ? std::string("no keys") : format(b.keys)));
+        else
+            Log::warning("setting " + setting + ": " + keys.error() + "; keeping " +
+                         (b.keys.empty() ? std::string("no keys") : format(b.keys)));
     }
 }
 

@@ -61,9 +61,7 @@ private:
         Ref<Component> owner;
         bool owned;
     };
-    [[nodiscard]] static bool live(const Entry& e) {
-        return e.callback && (!e.owned || e.owner);
-    }
+    [[nodiscard]] static bool live(const Entry& e) { return e.callback && (!e.owned || e.owner); }
 
     std::vector<Entry> entries_;
     Id lastId_ = 0;

@@ -26,10 +26,10 @@ template <class T>
 class TypeBuilder;
 
 struct PointerEvent {
-    int pointerId = 0;    // the touch's finger id, or Ui::kMousePointer
-    Vec2 position;        // pixels, origin bottom-left
-    Vec2 delta;           // pixels moved since the last frame
-    Vec2 pressPosition;   // where it went down
+    int pointerId = 0;   // the touch's finger id, or Ui::kMousePointer
+    Vec2 position;       // pixels, origin bottom-left
+    Vec2 delta;          // pixels moved since the last frame
+    Vec2 pressPosition;  // where it went down
 };
 
 class PointerHandler {

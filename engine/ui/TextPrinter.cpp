@@ -26,9 +26,9 @@ void TextPrinter::typeText(std::string text, float seconds) {
     shown_ = 0;
     clock_ = 0;
     nextDue_ = 0;
-    delay_ = seconds > 0                 ? seconds
-             : secondsPerCharacter > 0   ? secondsPerCharacter
-                                         : kDefaultSecondsPerCharacter;
+    delay_ = seconds > 0               ? seconds
+             : secondsPerCharacter > 0 ? secondsPerCharacter
+                                       : kDefaultSecondsPerCharacter;
     startFrame_ = world().time().frameCount();
     typing_ = true;
     if (UiText* t = target.get()) {

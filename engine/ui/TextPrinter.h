@@ -73,13 +73,13 @@ private:
     [[nodiscard]] float delayAfter(std::string_view character) const;
 
     std::string text_;
-    size_t nextByte_ = 0;     // where the next character starts
+    size_t nextByte_ = 0;  // where the next character starts
     int shown_ = 0;
-    double clock_ = 0;        // game seconds of typing so far
-    double nextDue_ = 0;      // when the next character (or the completion) is due
+    double clock_ = 0;    // game seconds of typing so far
+    double nextDue_ = 0;  // when the next character (or the completion) is due
     float delay_ = kDefaultSecondsPerCharacter;
     long long startFrame_ = -1;
-    unsigned session_ = 0;    // changes with every typeText, skip and completion
+    unsigned session_ = 0;  // changes with every typeText, skip and completion
     bool typing_ = false;
 };
 

@@ -49,10 +49,10 @@ class World;
 
 // Where a UI object lies, for the screen size at the time it was asked.
 struct UiLayout {
-    Rect2 screen;          // pixels, origin bottom-left
-    Vec2 pivot;            // the pivot's screen position, pixels
-    Vec2 unitsToPixels;    // pixels per local unit along x and y (canvas scale times scales)
-    Rect2 local;           // the rectangle in its own units, relative to the pivot
+    Rect2 screen;        // pixels, origin bottom-left
+    Vec2 pivot;          // the pivot's screen position, pixels
+    Vec2 unitsToPixels;  // pixels per local unit along x and y (canvas scale times scales)
+    Rect2 local;         // the rectangle in its own units, relative to the pivot
 };
 
 // One graphic to draw, in draw order.

@@ -39,8 +39,8 @@ public:
     bool wholeNumbers = false;  // the value is rounded to a whole number
     bool interactable = true;
     SliderDirection direction = SliderDirection::LeftToRight;
-    Ref<UiRect> handle;         // moved along the track; may be empty
-    Ref<UiRect> fill;           // stretched up to the value; may be empty
+    Ref<UiRect> handle;  // moved along the track; may be empty
+    Ref<UiRect> fill;    // stretched up to the value; may be empty
     EventList onValueChanged;
     Listeners<float> valueChanged;  // C++ listeners, given the new value
 

@@ -19,9 +19,15 @@
 namespace samerti {
 
 enum class TextAlign {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 constexpr auto enumEntries(TextAlign) {
     return std::array{std::pair{"upperLeft", TextAlign::UpperLeft},
@@ -42,10 +48,10 @@ public:
     UiText() { raycastTarget = false; }
 
     std::string text;
-    float fontSize = 32;        // canvas units (line height), > 0
-    Asset<Font> font;           // empty: the renderer's default font
+    float fontSize = 32;  // canvas units (line height), > 0
+    Asset<Font> font;     // empty: the renderer's default font
     TextAlign alignment = TextAlign::UpperLeft;
-    bool wrap = true;           // break lines at the rectangle's width
+    bool wrap = true;               // break lines at the rectangle's width
     int maxVisibleCharacters = -1;  // code points drawn; negative draws them all
 
     // The part of `text` that is drawn: all of it, or its first maxVisibleCharacters code points.

@@ -11,7 +11,7 @@ namespace samerti {
 Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("no display to open a window on (") + SDL_GetError() +
-                "); run with --headless to play without one");
+                    "); run with --headless to play without one");
     }
     // Without a display SDL falls back to drivers that draw nowhere; a player would see nothing.
     // Only a hidden window (tests, tools) or an explicit SDL_VIDEODRIVER may use them.
@@ -20,7 +20,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
         !SDL_getenv("SDL_VIDEODRIVER")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("no display to open a window on (only SDL's " + driver +
-                " driver is available); run with --headless to play without one");
+                    " driver is available); run with --headless to play without one");
     }
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -35,17 +35,17 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
                                   SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (!w->window_) {
         return fail(std::string("cannot open a window with OpenGL (") + SDL_GetError() +
-                "); run with --headless to play without one");
+                    "); run with --headless to play without one");
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        return fail(std::string("this display offers no OpenGL 3.3 core context (") + SDL_GetError() +
-                "); run with --headless to play without one");
+        return fail(std::string("this display offers no OpenGL 3.3 core context (") +
+                    SDL_GetError() + "); run with --headless to play without one");
     }
     if (epoxy_gl_version() < 33) {
         return fail("this display's OpenGL is version " + std::to_string(epoxy_gl_version() / 10) +
-                "." + std::to_string(epoxy_gl_version() % 10) +
-                ", the game needs 3.3; run with --headless to play without it");
+                    "." + std::to_string(epoxy_gl_version() % 10) +
+                    ", the game needs 3.3; run with --headless to play without it");
     }
     w->fullscreen_ = config.fullscreen;
     if (!w->setVsync(config.vsync) && config.vsync)
@@ -150,8 +150,7 @@ float Window::limitFrameRate(int fps) {
 void Window::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         fullscreen_ = on;
-    else
-        Log::warning(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
+    else Log::warning(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
 }
 
 bool Window::setVsync(bool on) {

@@ -4,9 +4,9 @@
 // world's frame, swaps, and waits out the frame rate cap.
 //
 //     Result<std::unique_ptr<Window>> window = Window::open({.title = "samerti"});
-//     if (!window) { Log::error(window.error()); return 1; }  // names the fault, suggests --headless
-//     Renderer::addTo(world, **window);                         // after the other services
-//     while (window->pumpEvents(input)) {
+//     if (!window) { Log::error(window.error()); return 1; }  // names the fault, suggests
+//     --headless Renderer::addTo(world, **window);                         // after the other
+//     services while (window->pumpEvents(input)) {
 //         world.runFrame(window->limitFrameRate(app.targetFrameRate()));
 //         window->swap();
 //     }

@@ -88,14 +88,16 @@ Result<std::unique_ptr<ZipArchive>> ZipArchive::openFile(const fs::path& file) {
     return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(state)));
 }
 
-Result<std::unique_ptr<ZipArchive>> ZipArchive::openBytes(std::span<const std::byte> bytes, std::string name) {
+Result<std::unique_ptr<ZipArchive>> ZipArchive::openBytes(std::span<const std::byte> bytes,
+                                                          std::string name) {
     auto state = std::make_unique<State>();
     state->label = std::move(name);
     state->bytes.assign(bytes.begin(), bytes.end());
     if (state->bytes.empty()) return fail(state->label + ": is empty");
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(state->bytes.data(), state->bytes.size(), 0, &error);
+    zip_source_t* source =
+        zip_source_buffer_create(state->bytes.data(), state->bytes.size(), 0, &error);
     if (source) {
         state->zip = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (!state->zip) zip_source_free(source);
@@ -122,7 +124,9 @@ std::vector<std::string> ZipArchive::entryNames() const {
 Result<void> ZipArchive::extractAll(const fs::path& destination,
                                     const std::function<void(const ZipProgress&)>& progress) {
     const std::string& label = state_->label;
-    auto failWith = [&](std::string why) -> Result<void> { return samerti::fail(label + ": " + std::move(why)); };
+    auto failWith = [&](std::string why) -> Result<void> {
+        return samerti::fail(label + ": " + std::move(why));
+    };
     zip_t* zip = state_->zip;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0) return failWith("cannot list the entries");
@@ -139,8 +143,10 @@ Result<void> ZipArchive::extractAll(const fs::path& destination,
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            return failWith("entry " + std::to_string(i) + ": cannot be read (" + zip_strerror(zip) + ")");
+        if (zip_stat_index(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 ||
+            !(st.valid & ZIP_STAT_NAME))
+            return failWith("entry " + std::to_string(i) + ": cannot be read (" +
+                            zip_strerror(zip) + ")");
         std::string name = st.name;
         if (std::string why = zipEntryPathProblem(name); !why.empty())
             return failWith("entry " + name + ": " + why);
@@ -158,8 +164,10 @@ Result<void> ZipArchive::extractAll(const fs::path& destination,
         const bool folder = name.back() == '/' || name.back() == '\\';
         std::string key = name;
         while (!key.empty() && (key.back() == '/' || key.back() == '\\')) key.pop_back();
-        if (!seen.insert(key).second) return failWith("entry " + name + ": is in the archive twice");
-        entries.push_back({zip_uint64_t(i), name, folder, (st.valid & ZIP_STAT_SIZE) ? st.size : 0});
+        if (!seen.insert(key).second)
+            return failWith("entry " + name + ": is in the archive twice");
+        entries.push_back(
+            {zip_uint64_t(i), name, folder, (st.valid & ZIP_STAT_SIZE) ? st.size : 0});
     }
 
     std::error_code ec;
@@ -170,10 +178,12 @@ Result<void> ZipArchive::extractAll(const fs::path& destination,
     TempFolderGuard temp;
     const std::string base = "." + fs::path(label).filename().string() + ".part";
     for (int attempt = 0; attempt < 1000 && temp.path.empty(); ++attempt) {
-        fs::path candidate = destination / (base + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+        fs::path candidate =
+            destination / (base + std::to_string(::getpid()) + "-" + std::to_string(attempt));
         if (fs::create_directory(candidate, ec)) temp.path = candidate;
     }
-    if (temp.path.empty()) return failWith("cannot create a folder to extract into in " + destination.string());
+    if (temp.path.empty())
+        return failWith("cannot create a folder to extract into in " + destination.string());
 
     ZipProgress step;
     step.entryCount = entries.size();
@@ -188,7 +198,8 @@ Result<void> ZipArchive::extractAll(const fs::path& destination,
         topLevel.insert(pathParts(e.name).front());
         if (e.folder) {
             fs::create_directories(target, ec);
-            if (!fs::is_directory(target, ec)) return failWith("entry " + e.name + ": cannot create the folder");
+            if (!fs::is_directory(target, ec))
+                return failWith("entry " + e.name + ": cannot create the folder");
         } else {
             fs::create_directories(target.parent_path(), ec);
             if (!fs::is_directory(target.parent_path(), ec))
@@ -219,8 +230,8 @@ Result<void> ZipArchive::extractAll(const fs::path& destination,
             zip_fclose(in);
             if (why.empty() && !closed) why = "cannot be written (disk full?)";
             if (why.empty() && total != e.size)
-                why = "holds " + std::to_string(total) + " bytes, not the " + std::to_string(e.size) +
-                      " it claims";
+                why = "holds " + std::to_string(total) + " bytes, not the " +
+                      std::to_string(e.size) + " it claims";
             if (!why.empty()) return failWith("entry " + e.name + ": " + why);
         }
         ++step.entriesDone;
@@ -233,7 +244,9 @@ Result<void> ZipArchive::extractAll(const fs::path& destination,
             return failWith(name + " already exists in " + destination.string());
     for (const std::string& name : topLevel) {
         fs::rename(temp.path / name, destination / name, ec);
-        if (ec) return failWith("cannot move " + name + " into " + destination.string() + ": " + ec.message());
+        if (ec)
+            return failWith("cannot move " + name + " into " + destination.string() + ": " +
+                            ec.message());
     }
 
     step.entry.clear();

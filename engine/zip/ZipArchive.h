@@ -4,9 +4,9 @@
 //
 // Contents: opening, extracting, what is refused.
 //
-//     Result<std::unique_ptr<ZipArchive>> opened = ZipArchive::openFile(assets / "speech/model-ayat.zip");
-//     if (!opened) { Log::error(opened.error()); return; }
-//     Result<void> done = (*opened)->extractAll(dataFolder, [](const ZipProgress& p) {
+//     Result<std::unique_ptr<ZipArchive>> opened = ZipArchive::openFile(assets /
+//     "speech/model-ayat.zip"); if (!opened) { Log::error(opened.error()); return; } Result<void>
+//     done = (*opened)->extractAll(dataFolder, [](const ZipProgress& p) {
 //         if (p.allExtracted) use(p.folder);
 //     });
 //     if (!done) Log::error(done.error());
@@ -40,20 +40,21 @@ class ZipArchive;
 
 // One step of an extraction, reported after each entry is written and once at the end.
 struct ZipProgress {
-    size_t entriesDone = 0;       // entries written so far
-    size_t entryCount = 0;        // entries in the archive
-    std::string entry;            // the entry just written; empty in the last report
-    bool allExtracted = false;    // the last report: every entry is in the destination
-    std::filesystem::path folder; // the destination folder (in every report)
+    size_t entriesDone = 0;        // entries written so far
+    size_t entryCount = 0;         // entries in the archive
+    std::string entry;             // the entry just written; empty in the last report
+    bool allExtracted = false;     // the last report: every entry is in the destination
+    std::filesystem::path folder;  // the destination folder (in every report)
 };
 
 class ZipArchive {
 public:
     // Opens the archive in `file`; errors start with the file ("model.zip: Not a zip archive").
-    [[nodiscard]] static Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file);
+    [[nodiscard]] static Result<std::unique_ptr<ZipArchive>> openFile(
+        const std::filesystem::path& file);
     // Opens an archive held in memory; the bytes are copied. `name` labels errors.
-    [[nodiscard]] static Result<std::unique_ptr<ZipArchive>> openBytes(std::span<const std::byte> bytes,
-                                                                       std::string name);
+    [[nodiscard]] static Result<std::unique_ptr<ZipArchive>> openBytes(
+        std::span<const std::byte> bytes, std::string name);
 
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
@@ -66,7 +67,7 @@ public:
     // `progress` may be empty. A failure names what failed and, for an entry, which:
     // "model.zip: entry ../evil: leaves the folder".
     Result<void> extractAll(const std::filesystem::path& destination,
-                          const std::function<void(const ZipProgress&)>& progress = {});
+                            const std::function<void(const ZipProgress&)>& progress = {});
 
 private:
     struct State;

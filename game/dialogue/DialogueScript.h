@@ -28,9 +28,9 @@ class DialogueScript : public Component {
 public:
     static void reflect(TypeBuilder<DialogueScript>& t);
 
-    Asset<AudioClip> printSoundEffect;     // played for each printed character
+    Asset<AudioClip> printSoundEffect;      // played for each printed character
     std::deque<std::string> dialogueLines;  // lines not yet shown (runtime: filled at start)
-    Ref<TextPrinter> linePrinter;          // the printer on the panel
+    Ref<TextPrinter> linePrinter;           // the printer on the panel
 
     // Types the next queued line at the printer's default speed; nothing once the queue is empty.
     void ShowScript();

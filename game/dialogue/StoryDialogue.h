@@ -1,6 +1,6 @@
 #pragma once
-// StoryDialogue: the man's first conversation, when the talk begins: where Mirna is, who took her, Sulis to rescue, the inner eye.
-// 13 lines.
+// StoryDialogue: the man's first conversation, when the talk begins: where Mirna is, who took her,
+// Sulis to rescue, the inner eye. 13 lines.
 
 #include "game/dialogue/DialogueScript.h"
 

@@ -6,11 +6,14 @@ namespace samerti {
 
 const std::vector<std::string>& StoryDialogue2::lines() const {
     static const std::vector<std::string> kLines = {
-        "Bapak: Sekarang mata batin kamu sudah terbuka, baik dalam permainan maupun di dunia nyata.",
+        "Bapak: Sekarang mata batin kamu sudah terbuka, baik dalam permainan maupun di dunia "
+        "nyata.",
         "Mirna: Terimakasih pak, saya akan segera mencari sulis.",
-        "Bapak: Tunggu dulu, karena mata batin kamu sudah terbuka, maka kamu akan bisa melihat sosok kunti, kunti itu akan sadar bahwa kamu bisa melihatnya, kamu pasti akan di ganggu.",
+        "Bapak: Tunggu dulu, karena mata batin kamu sudah terbuka, maka kamu akan bisa melihat "
+        "sosok kunti, kunti itu akan sadar bahwa kamu bisa melihatnya, kamu pasti akan di ganggu.",
         "Mirna: Lalu bagaimana cara saya menghindar dari gangguan kunti itu pak?",
-        "Bapak: Bapak akan memberikan kamu sebuah alquran ini, kamu akan sangat membutuhkan alquran ini, bacalah alquran ini untuk menghindari dari gangguan kunti tersebut.",
+        "Bapak: Bapak akan memberikan kamu sebuah alquran ini, kamu akan sangat membutuhkan "
+        "alquran ini, bacalah alquran ini untuk menghindari dari gangguan kunti tersebut.",
         "Mirna: Terimakasih pak atas bantuannya, saya pergi dulu untuk menyelamatkan sulis.",
         "Bapak : Baiklah nak semoga kamu berhasil.",
     };

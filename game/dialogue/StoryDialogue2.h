@@ -1,6 +1,6 @@
 #pragma once
-// StoryDialogue2: the man's second conversation, after the inner eye is opened: the kuntilanak will see her, the Quran.
-// 7 lines.
+// StoryDialogue2: the man's second conversation, after the inner eye is opened: the kuntilanak will
+// see her, the Quran. 7 lines.
 
 #include "game/dialogue/DialogueScript.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// StoryDialogue3: the captive girl Sulis, once saved: her sister Laras is the kuntilanak, whose grave must be prayed at.
-// 12 lines.
+// StoryDialogue3: the captive girl Sulis, once saved: her sister Laras is the kuntilanak, whose
+// grave must be prayed at. 12 lines.
 
 #include "game/dialogue/DialogueScript.h"
 

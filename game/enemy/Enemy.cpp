@@ -25,11 +25,11 @@ namespace samerti {
 
 namespace {
 
-constexpr float kHearSnap = 1.0f;      // units: a heard or lost player's point is snapped this far
-constexpr float kSearchSnap = 1.5f;    // units: the point being searched is snapped this far
-constexpr float kSearchReach = 2.0f;   // units: a searched point counts as reached this near
-constexpr float kDoorProbe = 1.0f;     // units in front of the head
-constexpr float kFacingDegrees = 4.0f; // the camera looks at the head this closely: the attack
+constexpr float kHearSnap = 1.0f;       // units: a heard or lost player's point is snapped this far
+constexpr float kSearchSnap = 1.5f;     // units: the point being searched is snapped this far
+constexpr float kSearchReach = 2.0f;    // units: a searched point counts as reached this near
+constexpr float kDoorProbe = 1.0f;      // units in front of the head
+constexpr float kFacingDegrees = 4.0f;  // the camera looks at the head this closely: the attack
 constexpr float kRadToDeg = 57.29578f;
 // The agent brakes to rest at its stopping distance, not inside it: a way point or hide place
 // counts as reached this little farther.
@@ -215,7 +215,8 @@ void Enemy::setIk(bool on) {
 
 void Enemy::playAt(const Asset<AudioClip>& clip) const {
     if (!clip) return;
-    if (Audio* audio = world().tryService<Audio>()) audio->playClipAtPoint(clip, transform().position());
+    if (Audio* audio = world().tryService<Audio>())
+        audio->playClipAtPoint(clip, transform().position());
 }
 
 // ---- the six steps ------------------------------------------------------------------------------
@@ -310,7 +311,8 @@ void Enemy::CatchingPlayer() {
             catchPlayerState = 4;
         } else {
             beginCatch();
-            if (place.hidePlaceAnimation) place.hidePlaceAnimation->play(place.hidePlaceUnhideAnimationName);
+            if (place.hidePlaceAnimation)
+                place.hidePlaceAnimation->play(place.hidePlaceUnhideAnimationName);
         }
     }
 }

@@ -48,34 +48,34 @@ class Enemy : public Component {
 public:
     // -- Configuration and state, in the order level authors know them --
     Ref<PlayerController> player;
-    Ref<SceneObject> head;             // eye point: view cone, door probe, the caught player's look target
-    LayerMask searchLayers;            // not consulted: the sight ray tests the default layer set
-    Ref<NavAgent> agent;               // taken from the enemy's object at creation
-    float magnit = 0;                  // the agent's speed in the last frame
-    Ref<AnimStateMachine> animator;    // taken from the enemy's object at creation
-    LayerMask doorsLayer;              // what the door probe tests
-    float seeDistance = 0;             // units: longest sight ray
-    Vec2 enemyFOV;                     // degrees: smallest and largest angle off the head's forward seen
-    float closeDistance = 0;           // units: hearing radius (half of it for a crouching player)
-    float lostTime = 0;                // seconds of following her live position after losing sight
-    float patrolTime = 0;              // seconds of standing at a reached way point or searched point
-    float walkSpeed = 0;               // the agent's speed, given once at creation
+    Ref<SceneObject> head;   // eye point: view cone, door probe, the caught player's look target
+    LayerMask searchLayers;  // not consulted: the sight ray tests the default layer set
+    Ref<NavAgent> agent;     // taken from the enemy's object at creation
+    float magnit = 0;        // the agent's speed in the last frame
+    Ref<AnimStateMachine> animator;  // taken from the enemy's object at creation
+    LayerMask doorsLayer;            // what the door probe tests
+    float seeDistance = 0;           // units: longest sight ray
+    Vec2 enemyFOV;            // degrees: smallest and largest angle off the head's forward seen
+    float closeDistance = 0;  // units: hearing radius (half of it for a crouching player)
+    float lostTime = 0;       // seconds of following her live position after losing sight
+    float patrolTime = 0;     // seconds of standing at a reached way point or searched point
+    float walkSpeed = 0;      // the agent's speed, given once at creation
     bool seePlayer = false;
     bool chasePlayer = false;
-    bool searchPlayer = false;         // sight was lost and the search after it is under way
-    int searchState = 0;               // 0 free, 1 at a searched point, 2 in front of a hide place
-    Ref<HidePlace> playerHidePlace;    // the hide place it was told she is in
+    bool searchPlayer = false;       // sight was lost and the search after it is under way
+    int searchState = 0;             // 0 free, 1 at a searched point, 2 in front of a hide place
+    Ref<HidePlace> playerHidePlace;  // the hide place it was told she is in
     std::vector<Asset<AudioClip>> footSteps;  // at least two; the first is never played
     Asset<AudioClip> catchSound;
     Asset<AudioClip> hitSound;
-    Ref<AudioSource> AS;               // taken from the enemy's object at creation
+    Ref<AudioSource> AS;                      // taken from the enemy's object at creation
     std::vector<Ref<SceneObject>> wayPoints;  // at least two; the first is never chosen
-    float wayPointWaitTime = 0;        // seconds in front of a hide place before searching it
-    int wpID = -1;                     // the current way point, -1 for none
-    float playerLookSpeed = 0;         // degrees per second of turning during a catch
-    float catchDistance = 0;           // units: a seen player this near is caught
+    float wayPointWaitTime = 0;  // seconds in front of a hide place before searching it
+    int wpID = -1;               // the current way point, -1 for none
+    float playerLookSpeed = 0;   // degrees per second of turning during a catch
+    float catchDistance = 0;     // units: a seen player this near is caught
     int catchPlayerState = 0;
-    Vec3 lastSawPoint;                 // the point to search next; zero for none
+    Vec3 lastSawPoint;  // the point to search next; zero for none
 
     // -- Operations --
     // Leads the enemy to the hide place the player is in now (none: nothing to search).

@@ -13,8 +13,9 @@ void HidePlace::onCreate() {
     SceneObject* tagged = world().findWithTag("Player");
     PlayerController* found = tagged ? tagged->tryGet<PlayerController>() : nullptr;
     if (!found)
-        Log::error("HidePlace " + object().name() +
-                   ": no active object tagged Player with a PlayerController; nobody can hide here");
+        Log::error(
+            "HidePlace " + object().name() +
+            ": no active object tagged Player with a PlayerController; nobody can hide here");
     player = found;
 }
 
@@ -31,7 +32,8 @@ void HidePlace::Interact() {
     p.clampXaxis = clampCameraY;
     if (hidePlaceAnimation) hidePlaceAnimation->play(hidePlaceHideAnimationName);
     if (hideSound)
-        if (Audio* audio = world().tryService<Audio>()) audio->playClipAtPoint(hideSound, transform().position());
+        if (Audio* audio = world().tryService<Audio>())
+            audio->playClipAtPoint(hideSound, transform().position());
 }
 
 void HidePlace::ExitHidePlace() {
@@ -47,7 +49,8 @@ void HidePlace::ExitHidePlace() {
     p.Hide(0);
     if (hidePlaceAnimation) hidePlaceAnimation->play(hidePlaceUnhideAnimationName);
     if (unhideSound)
-        if (Audio* audio = world().tryService<Audio>()) audio->playClipAtPoint(unhideSound, transform().position());
+        if (Audio* audio = world().tryService<Audio>())
+            audio->playClipAtPoint(unhideSound, transform().position());
 }
 
 std::string HidePlace::checkConfiguration() const {

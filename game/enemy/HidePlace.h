@@ -28,15 +28,15 @@ class TypeBuilder;
 class HidePlace : public Component {
 public:
     HidePlaceType hidePlaceType = HidePlaceType::bed;
-    Ref<SceneObject> enterPlace;     // the player's position and rotation inside
-    Ref<SceneObject> outPlace;       // the player's position and rotation on leaving
-    Ref<SceneObject> enemyPosition;  // where the enemy stands to search (and, at a bed, to attack)
-    int enemyAnimationState = 0;     // the enemy's "HitID" before attacking a player in this bed
-    std::string cameraAnimationName; // camera clip the player plays when caught in this bed
-    Vec2 clampCameraX;               // degrees: yaw offsets (lowest, highest) from the entry yaw
-    Vec2 clampCameraY;               // degrees: pitch range (lowest, highest) while inside
-    Asset<AudioClip> hideSound;      // optional, on entering
-    Asset<AudioClip> unhideSound;    // optional, on leaving
+    Ref<SceneObject> enterPlace;      // the player's position and rotation inside
+    Ref<SceneObject> outPlace;        // the player's position and rotation on leaving
+    Ref<SceneObject> enemyPosition;   // where the enemy stands to search (and, at a bed, to attack)
+    int enemyAnimationState = 0;      // the enemy's "HitID" before attacking a player in this bed
+    std::string cameraAnimationName;  // camera clip the player plays when caught in this bed
+    Vec2 clampCameraX;                // degrees: yaw offsets (lowest, highest) from the entry yaw
+    Vec2 clampCameraY;                // degrees: pitch range (lowest, highest) while inside
+    Asset<AudioClip> hideSound;       // optional, on entering
+    Asset<AudioClip> unhideSound;     // optional, on leaving
     Ref<ClipPlayer> hidePlaceAnimation;        // optional: animates the furniture
     std::string hidePlaceHideAnimationName;    // clip on entering
     std::string hidePlaceUnhideAnimationName;  // clip on leaving, and when the enemy opens a chest

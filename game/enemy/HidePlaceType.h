@@ -10,7 +10,8 @@ namespace samerti {
 enum class HidePlaceType { bed = 0, chest = 1 };
 
 constexpr auto enumEntries(HidePlaceType) {
-    return std::array{std::pair{"bed", HidePlaceType::bed}, std::pair{"chest", HidePlaceType::chest}};
+    return std::array{std::pair{"bed", HidePlaceType::bed},
+                      std::pair{"chest", HidePlaceType::chest}};
 }
 
 }  // namespace samerti

@@ -213,11 +213,11 @@ void GameControll::hiduplagi() { gameOverPanel->setActive(false); }
 
 void GameControll::ScreenFade(int state) {
     switch (state) {
-        case 0: fadeScreen->play(fadeOutAnimName); break;
-        case 1: fadeScreen->play(fadeInAnimName); break;
-        case 2: StartKillAnim(3); break;
-        case 3: StartKillAnim(4); break;
-        default: break;
+    case 0: fadeScreen->play(fadeOutAnimName); break;
+    case 1: fadeScreen->play(fadeInAnimName); break;
+    case 2: StartKillAnim(3); break;
+    case 3: StartKillAnim(4); break;
+    default: break;
     }
 }
 

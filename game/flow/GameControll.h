@@ -53,13 +53,13 @@ class TypeBuilder;
 class GameControll : public Component {
 public:
     // -- Configuration --
-    int lifeCount = 3;                   // lives left, the current one included ("lifes" in saves)
+    int lifeCount = 3;  // lives left, the current one included ("lifes" in saves)
     Ref<PlayerController> player;
-    Ref<Inventory> inventory;            // the held-item inventory the player drops
-    bool hideCursor = false;             // hide and lock the cursor (keyboard and mouse)
-    Ref<ClipPlayer> fadeScreen;          // full-screen fade: "Fade", fadeOutAnimName, fadeInAnimName
-    Ref<ClipPlayer> bloodScreen;         // blood overlay: bloodPulsingAnimName, bloodFadeAnimName
-    Ref<ClipPlayer> lifesCountScreen;    // the lives screen: "LifesCount"; first child has the text
+    Ref<Inventory> inventory;          // the held-item inventory the player drops
+    bool hideCursor = false;           // hide and lock the cursor (keyboard and mouse)
+    Ref<ClipPlayer> fadeScreen;        // full-screen fade: "Fade", fadeOutAnimName, fadeInAnimName
+    Ref<ClipPlayer> bloodScreen;       // blood overlay: bloodPulsingAnimName, bloodFadeAnimName
+    Ref<ClipPlayer> lifesCountScreen;  // the lives screen: "LifesCount"; first child has the text
     std::string bloodPulsingAnimName;
     std::string bloodFadeAnimName;
     std::string fadeOutAnimName;         // reveals the scene
@@ -68,20 +68,20 @@ public:
     Ref<SceneObject> pausePanel;
     Ref<SceneObject> gameOverPanel;
     Ref<SceneObject> gameWinPanel;
-    Ref<UiSlider> volumeSlider;          // settings panel
-    Ref<UiSlider> sensitivitySlider;     // settings panel
-    Ref<SceneObject> objkamera;          // the camera shown with the win panel
-    Ref<SceneObject> objiklan;           // switched on before a won level leaves for the menu
+    Ref<UiSlider> volumeSlider;       // settings panel
+    Ref<UiSlider> sensitivitySlider;  // settings panel
+    Ref<SceneObject> objkamera;       // the camera shown with the win panel
+    Ref<SceneObject> objiklan;        // switched on before a won level leaves for the menu
 
     // -- Operations (buttons, the player, the enemy; all callable by name) --
-    void PauseGame();       // toggles the pause panel; also the virtual button "Pause"
-    void GameOver();        // after the last life
-    void hiduplagi();       // hides the game-over panel
-    void GameWin();         // the win panel; from the player's volume "menang"
-    void selanjutnya();     // to the location screen "pilihlokasi", after an interstitial
-    void MainMenuExit();    // to "MainMenu", after an interstitial
-    void menang();          // a won level to "MainMenu", after an interstitial
-    void Respawn();         // gives the player back control
+    void PauseGame();     // toggles the pause panel; also the virtual button "Pause"
+    void GameOver();      // after the last life
+    void hiduplagi();     // hides the game-over panel
+    void GameWin();       // the win panel; from the player's volume "menang"
+    void selanjutnya();   // to the location screen "pilihlokasi", after an interstitial
+    void MainMenuExit();  // to "MainMenu", after an interstitial
+    void menang();        // a won level to "MainMenu", after an interstitial
+    void Respawn();       // gives the player back control
     // 0 plays fadeOutAnimName, 1 fadeInAnimName, 2 starts WaitKillAnim(3), 3 WaitKillAnim(4).
     void ScreenFade(int state);
     // 1 plays bloodPulsingAnimName, 0 bloodFadeAnimName; other values nothing.

@@ -43,7 +43,8 @@ bool MainMenu::adaSimpanan() const {
     if (settings.getInt("HasSaveGame", 0) == 0) return false;
     if (settings.getString(kSaveSceneKey).empty()) return false;
     std::error_code ec;
-    return std::filesystem::is_regular_file(world().service<App>().dataFolder() / kSaveFileName, ec);
+    return std::filesystem::is_regular_file(world().service<App>().dataFolder() / kSaveFileName,
+                                            ec);
 }
 
 void MainMenu::periksarating() {

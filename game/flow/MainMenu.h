@@ -39,7 +39,7 @@ public:
     Ref<SceneObject> objanimasi;    // the transition shown before leaving for a level
     Ref<SceneObject> objrating;     // the rating prompt
     Ref<SceneObject> objlanjutkan;  // the "Lanjutkan" button
-    Ref<ads> kontroliklan;          // the advert component; no operation uses it (they ask ads::Instance)
+    Ref<ads> kontroliklan;  // the advert component; no operation uses it (they ask ads::Instance)
 
     void onStart() override;
 

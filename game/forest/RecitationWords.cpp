@@ -17,17 +17,20 @@ bool anyWord(auto&& fits) {
 std::string checkFragment(std::string_view fragment) {
     for (char c : fragment)
         if (c >= 'A' && c <= 'Z')
-            return "holds a capital letter; results are compared in lower case, so it never matches";
+            return "holds a capital letter; results are compared in lower case, so it never "
+                   "matches";
 
     std::vector<std::string_view> parts;
     for (size_t start = 0;;) {
         const size_t space = fragment.find(' ', start);
-        parts.push_back(fragment.substr(start, space == std::string_view::npos ? space : space - start));
+        parts.push_back(
+            fragment.substr(start, space == std::string_view::npos ? space : space - start));
         if (space == std::string_view::npos) break;
         start = space + 1;
     }
     if (parts.size() == 1) {
-        if (fragment.empty() || anyWord([&](std::string_view w) { return w.find(fragment) != w.npos; }))
+        if (fragment.empty() ||
+            anyWord([&](std::string_view w) { return w.find(fragment) != w.npos; }))
             return "";
         std::string problem = "the recogniser writes no word holding \"";
         problem.append(fragment).append("\"");
@@ -42,8 +45,9 @@ std::string checkFragment(std::string_view fragment) {
             return w == part;
         });
         if (!fits)
-            return part.empty() ? "two spaces in a row; the recogniser writes one between words"
-                                : "the recogniser cannot write the word \"" + std::string(part) + "\"";
+            return part.empty()
+                       ? "two spaces in a row; the recogniser writes one between words"
+                       : "the recogniser cannot write the word \"" + std::string(part) + "\"";
     }
     return "";
 }

@@ -6,17 +6,17 @@
 #include "game/forest/cewekanimasirumah.h"
 #include "game/forest/ceweksandra.h"
 #include "game/forest/efektamat.h"
-#include "game/forest/orangmuslim.h"
-#include "game/forest/pocongkejut.h"
-#include "game/forest/scrcewektamat.h"
-#include "game/forest/scrkuburan.h"
 #include "game/forest/kontrolhutan.h"
 #include "game/forest/kuntilhutan.h"
 #include "game/forest/kuntilkejut.h"
 #include "game/forest/kuntilkejuthutan.h"
 #include "game/forest/kuntilsandra.h"
+#include "game/forest/orangmuslim.h"
+#include "game/forest/pocongkejut.h"
 #include "game/forest/rumahgaib1.h"
 #include "game/forest/scranimasi.h"
+#include "game/forest/scrcewektamat.h"
+#include "game/forest/scrkuburan.h"
 
 namespace samerti {
 

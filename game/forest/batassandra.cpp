@@ -47,8 +47,7 @@ void batassandra::onTriggerEnter(Collider& other) {
         setActive(objanimasiklik, true);
         setActive(objklik, true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -69,8 +68,7 @@ void batassandra::onTriggerExit(Collider& other) {
         setActive(objanimasiklik, false);
         setActive(objklik, false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -85,8 +83,10 @@ void batassandra::klik() {
 }
 
 std::string batassandra::checkConfiguration() const {
-    if (nomor < 1 || nomor > 3) return "field nomor: 1 (house boundary), 2 (recitation zone) or 3 (talk point)";
-    if (std::string problem = requireSet("playerhutan", bool(playerhutan)); !problem.empty()) return problem;
+    if (nomor < 1 || nomor > 3)
+        return "field nomor: 1 (house boundary), 2 (recitation zone) or 3 (talk point)";
+    if (std::string problem = requireSet("playerhutan", bool(playerhutan)); !problem.empty())
+        return problem;
     if (nomor == 2) return requireSet("kontrolkuntil", bool(kontrolkuntil));
     if (nomor == 3) return requireSet("kontrolcewek", bool(kontrolcewek));
     return "";

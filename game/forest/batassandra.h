@@ -27,15 +27,15 @@ class batassandra : public Component {
 public:
     static void reflect(TypeBuilder<batassandra>& t);
 
-    Ref<SceneObject> objsandra;        // the captive girl, shown by zone 1
-    Ref<SceneObject> objkunti;         // the house kuntilanak, shown by zone 1
-    Ref<SceneObject> objanimasiklik;   // the talk point's animated prompt
-    Ref<SceneObject> objklik;          // the talk button
-    bool sudahaktif = false;           // zone 1 has fired
-    int nomor = 0;                     // 1 boundary, 2 recitation zone, 3 talk point
-    Ref<kuntilsandra> kontrolkuntil;   // the house kuntilanak
+    Ref<SceneObject> objsandra;       // the captive girl, shown by zone 1
+    Ref<SceneObject> objkunti;        // the house kuntilanak, shown by zone 1
+    Ref<SceneObject> objanimasiklik;  // the talk point's animated prompt
+    Ref<SceneObject> objklik;         // the talk button
+    bool sudahaktif = false;          // zone 1 has fired
+    int nomor = 0;                    // 1 boundary, 2 recitation zone, 3 talk point
+    Ref<kuntilsandra> kontrolkuntil;  // the house kuntilanak
     Ref<kontrolhutan> playerhutan;
-    Ref<ceweksandra> kontrolcewek;     // the captive girl
+    Ref<ceweksandra> kontrolcewek;  // the captive girl
 
     void klik();  // the talk point's button
 

@@ -24,16 +24,16 @@ class cewekanimasihutan : public Component {
 public:
     static void reflect(TypeBuilder<cewekanimasihutan>& t);
 
-    Ref<GameControll> gm;          // the level's controller; nothing is asked of it
-    Ref<ClipPlayer> animasi;       // the brightening clip "terang"
-    Ref<AudioSource> musik;        // her spoken line
-    Ref<AudioSource> musikbg;      // the level's background music
-    Ref<SceneObject> objplayer;    // the player, inactive during the intro
-    Ref<SceneObject> objui;        // the game controls, inactive during the intro
-    Ref<SceneObject> objanimasi;   // the intro's animation object
-    Ref<SceneObject> objcewek;     // the girl of the cut-scene
-    Ref<SceneObject> objloading;   // the loading overlay
-    float waktutunggu = 0;         // seconds before the cut-scene's first step
+    Ref<GameControll> gm;         // the level's controller; nothing is asked of it
+    Ref<ClipPlayer> animasi;      // the brightening clip "terang"
+    Ref<AudioSource> musik;       // her spoken line
+    Ref<AudioSource> musikbg;     // the level's background music
+    Ref<SceneObject> objplayer;   // the player, inactive during the intro
+    Ref<SceneObject> objui;       // the game controls, inactive during the intro
+    Ref<SceneObject> objanimasi;  // the intro's animation object
+    Ref<SceneObject> objcewek;    // the girl of the cut-scene
+    Ref<SceneObject> objloading;  // the loading overlay
+    float waktutunggu = 0;        // seconds before the cut-scene's first step
 
     void bicara();  // delayed: logs "bicara" and plays her line
 

@@ -87,8 +87,7 @@ void cewekanimasirumah::gelap() {
 void cewekanimasirumah::pindahroom() {
     if (ads::Instance && ads::Instance->interstitialAd && ads::Instance->interstitialAd->canShow())
         startRoutine("iklan", iklan());
-    else
-        rrpindahroom();
+    else rrpindahroom();
 }
 
 Routine cewekanimasirumah::iklan() {
@@ -98,8 +97,7 @@ Routine cewekanimasirumah::iklan() {
         ads::Instance->ShowInterstitialAd([self = Ref<cewekanimasirumah>(this)] {
             if (self) self->rrpindahroom();
         });
-    else
-        rrpindahroom();
+    else rrpindahroom();
 }
 
 void cewekanimasirumah::rrpindahroom() {
@@ -108,9 +106,11 @@ void cewekanimasirumah::rrpindahroom() {
 }
 
 std::string cewekanimasirumah::checkConfiguration() const {
-    if (clip_.size() < 3) return "field clip_: needs three clips (door opening, door shutting, a footstep)";
-    for (const auto& [field, set] : {std::pair{"target", bool(target)}, std::pair{"target2", bool(target2)},
-                                     std::pair{"musik", bool(musik)}})
+    if (clip_.size() < 3)
+        return "field clip_: needs three clips (door opening, door shutting, a footstep)";
+    for (const auto& [field, set] :
+         {std::pair{"target", bool(target)}, std::pair{"target2", bool(target2)},
+          std::pair{"musik", bool(musik)}})
         if (std::string problem = requireSet(field, set); !problem.empty()) return problem;
     return "";
 }

@@ -45,19 +45,19 @@ public:
     Ref<AudioSource> musik;               // her line (its clip) and the one-shots
 
     // -- Steps called by name after a delay --
-    void bicara();       // her line
-    void jalankan();     // start walking (speed 1, "jalan", footsteps)
-    void gelap();        // darken the screen
-    void pindahroom();   // on to the house, behind an advert when one is ready
+    void bicara();      // her line
+    void jalankan();    // start walking (speed 1, "jalan", footsteps)
+    void gelap();       // darken the screen
+    void pindahroom();  // on to the house, behind an advert when one is ready
 
     void onStart() override;
     void onFrame() override;
     void onTriggerEnter(Collider& other) override;
 
 private:
-    Routine musikjalan();    // the footsteps, until stopped by name
-    Routine iklan();         // the advert notice, then the advert
-    void rrpindahroom();     // store "room" = "rumah" and load "LoadScene"
+    Routine musikjalan();  // the footsteps, until stopped by name
+    Routine iklan();       // the advert notice, then the advert
+    void rrpindahroom();   // store "room" = "rumah" and load "LoadScene"
     void playOnce(size_t clip);
     [[nodiscard]] std::string checkConfiguration() const;
 };

@@ -47,8 +47,7 @@ void ceweksandra::tutup() {
         ads::Instance->ShowInterstitialAd([self = Ref<ceweksandra>(this)] {
             if (self) self->rrtutup();
         });
-    else
-        rrtutup();
+    else rrtutup();
 }
 
 void ceweksandra::rrtutup() {
@@ -66,14 +65,15 @@ void ceweksandra::rrtutup() {
 
 void ceweksandra::onFrame() {
     if (!sudahbicara || !player || object().isDestroying()) return;
-    if (distance(transform().position(), player->position()) > kDepartureDistance) world().destroy(object());
+    if (distance(transform().position(), player->position()) > kDepartureDistance)
+        world().destroy(object());
 }
 
 std::string ceweksandra::checkConfiguration() const {
     for (const auto& [field, set] :
-         {std::pair{"playerhutan", bool(playerhutan)}, std::pair{"kontrolplayer", bool(kontrolplayer)},
-          std::pair{"objbicara", bool(objbicara)}, std::pair{"objtutup", bool(objtutup)},
-          std::pair{"player", bool(player)}})
+         {std::pair{"playerhutan", bool(playerhutan)},
+          std::pair{"kontrolplayer", bool(kontrolplayer)}, std::pair{"objbicara", bool(objbicara)},
+          std::pair{"objtutup", bool(objtutup)}, std::pair{"player", bool(player)}})
         if (std::string problem = requireSet(field, set); !problem.empty()) return problem;
     return "";
 }

@@ -25,18 +25,18 @@ class ceweksandra : public Component {
 public:
     static void reflect(TypeBuilder<ceweksandra>& t);
 
-    int nomor = 0;                        // presses of the third conversation's advance control
-    Ref<UiText> txtmisi;                  // the mission line
-    Ref<Transform> player;                // for the departure distance
+    int nomor = 0;          // presses of the third conversation's advance control
+    Ref<UiText> txtmisi;    // the mission line
+    Ref<Transform> player;  // for the departure distance
     Ref<PlayerController> kontrolplayer;
     Ref<kontrolhutan> playerhutan;
-    Ref<SceneObject> objtutup;            // the close button
-    Ref<SceneObject> objbicara;           // the third conversation's panel (StoryDialogue3)
-    Ref<SceneObject> objgameui;           // the game controls
-    Ref<SceneObject> objklik;             // the talk point's button
-    bool selamat = false;                 // saved: the house kuntilanak is defeated
-    bool sudahbicara = false;             // the conversation has begun
-    Ref<ClipPlayer> animasi;              // "idle"
+    Ref<SceneObject> objtutup;   // the close button
+    Ref<SceneObject> objbicara;  // the third conversation's panel (StoryDialogue3)
+    Ref<SceneObject> objgameui;  // the game controls
+    Ref<SceneObject> objklik;    // the talk point's button
+    bool selamat = false;        // saved: the house kuntilanak is defeated
+    bool sudahbicara = false;    // the conversation has begun
+    Ref<ClipPlayer> animasi;     // "idle"
 
     void animasiidle();  // saved (the house kuntilanak's defeat)
     void bicara();       // the talk begins (the talk point)

@@ -57,16 +57,19 @@ float kontrolhutan::storedVolume() const {
 
 void kontrolhutan::bacaalquran() {
     if (objquran) {
-        const bool holding = kontroliven && kontroliven->DropButton && kontroliven->DropButton->enabled();
+        const bool holding =
+            kontroliven && kontroliven->DropButton && kontroliven->DropButton->enabled();
         if (bacaquran && !holding && !objquran->activeSelf()) objquran->setActive(true);
         if (!bacaquran && objquran->activeSelf()) objquran->setActive(false);
     }
-    if (Audio* audio = world().tryService<Audio>()) audio->setVolume(sedangbaca ? 0 : storedVolume());
+    if (Audio* audio = world().tryService<Audio>())
+        audio->setVolume(sedangbaca ? 0 : storedVolume());
 }
 
 void kontrolhutan::HealthDamageImpact() {
     if (healthImpact) healthImpact->color = Color{1, 0, 0, 1 - playerHealth / 100};
-    if (!kenadamage && playerHealth < 100) playerHealth += kRegenPerSecond * world().time().deltaTime();
+    if (!kenadamage && playerHealth < 100)
+        playerHealth += kRegenPerSecond * world().time().deltaTime();
 }
 
 void kontrolhutan::playerkalah() {
@@ -141,8 +144,8 @@ bool kontrolhutan::showVerse(int recitation, const std::vector<std::string>& aya
                              const std::vector<std::string>& arab) {
     const int index = nomor - 1;
     if (index < 0 || size_t(index) >= ayat.size() || size_t(index) >= arab.size()) {
-        Log::warning("kontrolhutan: recitation " + std::to_string(recitation) + " has no verse for step " +
-                     std::to_string(nomor));
+        Log::warning("kontrolhutan: recitation " + std::to_string(recitation) +
+                     " has no verse for step " + std::to_string(nomor));
         return false;
     }
     if (objayat) objayat->setActive(true);
@@ -233,10 +236,12 @@ void kontrolhutan::hasilayat3() {
 
 void kontrolhutan::selesaibacadoa() {
     if (!kontrolkuburan) return;
-    if (const MethodInfo* selesai = kontrolkuburan->type().method("selesai"); selesai && selesai->params.empty())
+    if (const MethodInfo* selesai = kontrolkuburan->type().method("selesai");
+        selesai && selesai->params.empty())
         selesai->call(*kontrolkuburan, {});
     else
-        Log::error("kontrolhutan: " + kontrolkuburan->type().name() + " has no operation selesai()");
+        Log::error("kontrolhutan: " + kontrolkuburan->type().name() +
+                   " has no operation selesai()");
 }
 
 // -- Ghosts ----------------------------------------------------------------------------------
@@ -256,25 +261,29 @@ void kontrolhutan::stopbuatkunti() {
     stopRoutine("buatkuntikejutterus");
 }
 
-void kontrolhutan::buatkuntikejarlagi() { startRoutine("buatkuntikejarterus", buatkuntikejarterus()); }
+void kontrolhutan::buatkuntikejarlagi() {
+    startRoutine("buatkuntikejarterus", buatkuntikejarterus());
+}
 
-void kontrolhutan::buatkuntikejutlagi() { startRoutine("buatkuntikejutterus", buatkuntikejutterus()); }
+void kontrolhutan::buatkuntikejutlagi() {
+    startRoutine("buatkuntikejutterus", buatkuntikejutterus());
+}
 
 Routine kontrolhutan::buatkuntikejarterus() {
-    const int wait = pertamamuncul1 ? world().random().range(60, 110) : world().random().range(60, 90);
+    const int wait =
+        pertamamuncul1 ? world().random().range(60, 110) : world().random().range(60, 90);
     pertamamuncul1 = true;
     co_await seconds(float(wait));
     if (!objkuntilanak && !sedangbicara) buatkuntikejar();
 }
 
 Routine kontrolhutan::buatkuntikejutterus() {
-    const int wait = pertamamuncul2 ? world().random().range(70, 120) : world().random().range(30, 50);
+    const int wait =
+        pertamamuncul2 ? world().random().range(70, 120) : world().random().range(30, 50);
     pertamamuncul2 = true;
     co_await seconds(float(wait));
-    if (objkuntilanak || sedangbicara)
-        buatkuntikejutlagi();
-    else
-        buatkuntikejut();
+    if (objkuntilanak || sedangbicara) buatkuntikejutlagi();
+    else buatkuntikejut();
 }
 
 namespace {
@@ -330,15 +339,15 @@ std::string kontrolhutan::checkConfiguration() const {
                        " verses, the recitation has " + std::to_string(v.steps) + " steps";
     }
     const std::pair<const char*, const std::vector<std::string>*> fragments[] = {
-        {"hasil1", &hasil1},     {"hasil2", &hasil2},     {"hasil3", &hasil3},
-        {"hasil11", &hasil11},   {"hasil22", &hasil22},   {"hasil33", &hasil33},
-        {"hasil44", &hasil44},   {"hasil111", &hasil111}, {"hasil222", &hasil222},
+        {"hasil1", &hasil1},    {"hasil2", &hasil2},     {"hasil3", &hasil3},
+        {"hasil11", &hasil11},  {"hasil22", &hasil22},   {"hasil33", &hasil33},
+        {"hasil44", &hasil44},  {"hasil111", &hasil111}, {"hasil222", &hasil222},
         {"hasil333", &hasil333}};
     for (const auto& [name, list] : fragments)
         for (size_t i = 0; i < list->size(); ++i)
             if (std::string problem = checkFragment((*list)[i]); !problem.empty())
-                return "field " + std::string(name) + "[" + std::to_string(i) + "] \"" + (*list)[i] +
-                       "\": " + problem;
+                return "field " + std::string(name) + "[" + std::to_string(i) + "] \"" +
+                       (*list)[i] + "\": " + problem;
     return "";
 }
 

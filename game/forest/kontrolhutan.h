@@ -55,61 +55,61 @@ public:
 
     // -- Milestones (raised by the house ghost and the grave; nothing reads them) --
     bool matabatinsudah = false;
-    bool cewekrumahsudah = false;   // the house ghost is defeated
-    bool bacaquransudah = false;    // the grave prayer is complete
+    bool cewekrumahsudah = false;  // the house ghost is defeated
+    bool bacaquransudah = false;   // the grave prayer is complete
 
     // -- Panels, texts, recogniser --
-    Ref<SceneObject> objayat;       // the verse panel: active while a verse waits to be recited
-    Ref<SceneObject> objtutorial;   // the recitation tutorial panel
-    Ref<UiText> txtayat;            // the verse to read aloud
-    Ref<UiText> txtarab;            // the same verse in Arabic script
+    Ref<SceneObject> objayat;      // the verse panel: active while a verse waits to be recited
+    Ref<SceneObject> objtutorial;  // the recitation tutorial panel
+    Ref<UiText> txtayat;           // the verse to read aloud
+    Ref<UiText> txtarab;           // the same verse in Arabic script
     Ref<samerti::VoskSpeechToText> kontrolbaca;  // the recogniser driver
 
     // -- Recitation state --
-    int nomor = 0;                  // 1-based step within the active recitation
-    int nomorayat = 0;              // 1 chasing ghost, 2 house ghost, 3 grave prayer
+    int nomor = 0;      // 1-based step within the active recitation
+    int nomorayat = 0;  // 1 chasing ghost, 2 house ghost, 3 grave prayer
 
     Ref<PlayerController> kontrolplayer;  // whose `locked` is raised and lowered here
-    Ref<SceneObject> objkalah;      // the defeat panel (holds the revive button)
-    Ref<SceneObject> objui;         // the in-game controls, hidden while defeated
-    Ref<UiImage> healthImpact;      // full-screen overlay, red by lost health
-    float playerHealth = 100;       // 0..100; may end slightly below 0 at defeat
-    Ref<UiText> fpsText;            // frame-rate readout (lihatfps)
-    float deltaTime = 0;            // seconds, smoothed frame time of the readout
-    Ref<Component> kontrolkuburan;  // the grave (scrkuburan): "selesai" is called by name
-    Ref<Inventory> kontroliven;     // its DropButton is enabled while an item is held
+    Ref<SceneObject> objkalah;            // the defeat panel (holds the revive button)
+    Ref<SceneObject> objui;               // the in-game controls, hidden while defeated
+    Ref<UiImage> healthImpact;            // full-screen overlay, red by lost health
+    float playerHealth = 100;             // 0..100; may end slightly below 0 at defeat
+    Ref<UiText> fpsText;                  // frame-rate readout (lihatfps)
+    float deltaTime = 0;                  // seconds, smoothed frame time of the readout
+    Ref<Component> kontrolkuburan;        // the grave (scrkuburan): "selesai" is called by name
+    Ref<Inventory> kontroliven;           // its DropButton is enabled while an item is held
 
     // -- Ghosts present (written by the ghosts) --
-    Ref<SceneObject> objkuntilanak;        // the chasing or the house ghost; empty once destroyed
-    Ref<SceneObject> objquran;             // the Quran object, shown while a recitation is possible
-    Ref<kuntilhutan> kuntihutan;           // the chasing ghost now present
-    Ref<kuntilsandra> kuntisandra;         // the house ghost
+    Ref<SceneObject> objkuntilanak;  // the chasing or the house ghost; empty once destroyed
+    Ref<SceneObject> objquran;       // the Quran object, shown while a recitation is possible
+    Ref<kuntilhutan> kuntihutan;     // the chasing ghost now present
+    Ref<kuntilsandra> kuntisandra;   // the house ghost
 
     // -- Shared flags --
-    bool matabatin = false;     // the inner eye is open (the forest key's door reads it)
-    bool bacaquran = false;     // a recitation is possible now
-    bool sedangbaca = false;    // reciting: every sound of the scene is silent
-    bool bacakuburan = false;   // the grave may be prayed at
-    bool bacadoa = false;       // the grave prayer has begun: chasing ghosts remove themselves
-    bool kenadamage = false;    // a ghost touches the player: no regeneration
-    bool kalah = false;         // declared, no behaviour
-    bool bacaayatawal = false;  // declared, no behaviour
-    bool tutorial = false;      // the tutorial has been shown
-    bool sedangbicara = false;  // a conversation or the prayer runs: the timers spawn nothing
+    bool matabatin = false;       // the inner eye is open (the forest key's door reads it)
+    bool bacaquran = false;       // a recitation is possible now
+    bool sedangbaca = false;      // reciting: every sound of the scene is silent
+    bool bacakuburan = false;     // the grave may be prayed at
+    bool bacadoa = false;         // the grave prayer has begun: chasing ghosts remove themselves
+    bool kenadamage = false;      // a ghost touches the player: no regeneration
+    bool kalah = false;           // declared, no behaviour
+    bool bacaayatawal = false;    // declared, no behaviour
+    bool tutorial = false;        // the tutorial has been shown
+    bool sedangbicara = false;    // a conversation or the prayer runs: the timers spawn nothing
     bool pertamamuncul1 = false;  // the chase timer has drawn its first wait
     bool pertamamuncul2 = false;  // the startle timer has drawn its first wait
 
     // -- Templates --
-    Asset<Template> objkunti;       // the startling apparition (kuntilkejuthutan)
-    Asset<Template> objkuntikejar;  // the chasing kuntilanak (kuntilhutan)
+    Asset<Template> objkunti;          // the startling apparition (kuntilkejuthutan)
+    Asset<Template> objkuntikejar;     // the chasing kuntilanak (kuntilhutan)
     Ref<VoskResultText> kontrolhasil;  // its ResultText holds the last result
 
     // -- Verses and accepted fragments --
-    std::vector<std::string> arab1, arab2, arab3;  // Arabic text of each step of recitation 1..3
-    std::vector<std::string> ayat1, ayat2, ayat3;  // verse text of each step of recitation 1..3
-    std::vector<std::string> hasil1, hasil2, hasil3;                // recitation 1, steps 1..3
-    std::vector<std::string> hasil11, hasil22, hasil33, hasil44;    // recitation 2, steps 1..4
-    std::vector<std::string> hasil111, hasil222, hasil333;          // recitation 3, steps 1..3
+    std::vector<std::string> arab1, arab2, arab3;     // Arabic text of each step of recitation 1..3
+    std::vector<std::string> ayat1, ayat2, ayat3;     // verse text of each step of recitation 1..3
+    std::vector<std::string> hasil1, hasil2, hasil3;  // recitation 1, steps 1..3
+    std::vector<std::string> hasil11, hasil22, hasil33, hasil44;  // recitation 2, steps 1..4
+    std::vector<std::string> hasil111, hasil222, hasil333;        // recitation 3, steps 1..3
 
     // -- Verses --
     // Show step `nomor` of recitation 1, 2 or 3 and listen. A step without a verse entry leaves
@@ -138,11 +138,11 @@ public:
     void hitkunti();            // hit the present ghosts as a correct step would
 
     // -- Health, defeat, revive --
-    void hiduplagi();           // the revive button: a rewarded advert, then rrhiduplagi
-    void selesaibacadoa();      // ask the grave to finish
+    void hiduplagi();       // the revive button: a rewarded advert, then rrhiduplagi
+    void selesaibacadoa();  // ask the grave to finish
     void PlayerTakingDamage(float damage);     // if health > 0, subtract
     void PlayerNotTakingDamage(float health);  // if health < 100, add
-    void lihatfps();            // refresh the frame-rate readout
+    void lihatfps();                           // refresh the frame-rate readout
 
     // -- Hooks --
     void onStart() override;
@@ -155,9 +155,9 @@ public:
 
 private:
     void rrhiduplagi(const AdReward& reward);  // the reward: revive at full health
-    void bacaalquran();         // the Quran object and the listener volume
-    void HealthDamageImpact();  // the overlay and regeneration
-    void playerkalah();         // the defeat check
+    void bacaalquran();                        // the Quran object and the listener volume
+    void HealthDamageImpact();                 // the overlay and regeneration
+    void playerkalah();                        // the defeat check
     void developerKeys();
     // Shows entry nomor - 1 of `ayat`/`arab`; false (panel untouched, step logged) without one.
     bool showVerse(int recitation, const std::vector<std::string>& ayat,

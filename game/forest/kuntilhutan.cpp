@@ -17,8 +17,8 @@ namespace samerti {
 
 namespace {
 
-constexpr float kStopDistance = 0.6f;    // stands next to the player this close
-constexpr float kReciteDistance = 25;    // a recitation is possible closer than this
+constexpr float kStopDistance = 0.6f;  // stands next to the player this close
+constexpr float kReciteDistance = 25;  // a recitation is possible closer than this
 constexpr int kHitsToDefeat = 3;
 
 }  // namespace

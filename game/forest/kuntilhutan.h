@@ -29,15 +29,15 @@ class kuntilhutan : public Component {
 public:
     static void reflect(TypeBuilder<kuntilhutan>& t);
 
-    int berapahit = 0;                 // hits received
-    Ref<kontrolhutan> playerhutan;     // taken at creation from "Player"
-    Ref<ClipPlayer> animasi;           // "jalan", "sakit"
-    Ref<Transform> player;             // taken at creation from "Player"
-    float speed = 0;                   // units per second
-    Ref<SceneObject> objkunti;         // no behaviour attached
-    Ref<AudioSource> musik;            // plays the ghost's sounds
-    Ref<MeshRenderer> m_Renderer;      // no behaviour attached
-    bool kenaserang = false;           // reacting to a hit: stands still
+    int berapahit = 0;                    // hits received
+    Ref<kontrolhutan> playerhutan;        // taken at creation from "Player"
+    Ref<ClipPlayer> animasi;              // "jalan", "sakit"
+    Ref<Transform> player;                // taken at creation from "Player"
+    float speed = 0;                      // units per second
+    Ref<SceneObject> objkunti;            // no behaviour attached
+    Ref<AudioSource> musik;               // plays the ghost's sounds
+    Ref<MeshRenderer> m_Renderer;         // no behaviour attached
+    bool kenaserang = false;              // reacting to a hit: stands still
     std::vector<Asset<AudioClip>> clip_;  // 0, 1 screams; 2 pain
 
     void kenabaca();    // a correct verse step hit it

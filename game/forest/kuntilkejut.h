@@ -1,7 +1,7 @@
 #pragma once
 // kuntilkejut: a startling apparition that needs no forest controller (a door switches it on
-// after every opening or closing). Before its first frame (the first time it is switched on) it logs "kejut", screams, and
-// two seconds later removes itself together with `objkunti`.
+// after every opening or closing). Before its first frame (the first time it is switched on) it
+// logs "kejut", screams, and two seconds later removes itself together with `objkunti`.
 
 #include <vector>
 
@@ -22,7 +22,7 @@ class kuntilkejut : public Component {
 public:
     static void reflect(TypeBuilder<kuntilkejut>& t);
 
-    Ref<SceneObject> objkunti;            // may be empty: removed together with the apparition
+    Ref<SceneObject> objkunti;  // may be empty: removed together with the apparition
     Ref<AudioSource> musik;
     Ref<MeshRenderer> m_Renderer;         // no behaviour attached
     std::vector<Asset<AudioClip>> clip_;  // 0, 1 screams

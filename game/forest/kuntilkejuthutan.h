@@ -23,8 +23,8 @@ class kuntilkejuthutan : public Component {
 public:
     static void reflect(TypeBuilder<kuntilkejuthutan>& t);
 
-    Ref<kontrolhutan> playerhutan;        // taken at creation from "Player"
-    Ref<SceneObject> objkunti;            // may be empty: removed together with the apparition
+    Ref<kontrolhutan> playerhutan;  // taken at creation from "Player"
+    Ref<SceneObject> objkunti;      // may be empty: removed together with the apparition
     Ref<AudioSource> musik;
     Ref<MeshRenderer> m_Renderer;         // no behaviour attached
     std::vector<Asset<AudioClip>> clip_;  // 0, 1 screams

@@ -88,10 +88,12 @@ void kuntilsandra::kalah() {
     if (objbatas2) world().destroy(*objbatas2);
     if (playerhutan) playerhutan->sedangbaca = false;
     if (kontrolcewek) {
-        if (const MethodInfo* idle = kontrolcewek->type().method("animasiidle"); idle && idle->params.empty())
+        if (const MethodInfo* idle = kontrolcewek->type().method("animasiidle");
+            idle && idle->params.empty())
             idle->call(*kontrolcewek, {});
         else
-            Log::error("kuntilsandra: " + kontrolcewek->type().name() + " has no operation animasiidle()");
+            Log::error("kuntilsandra: " + kontrolcewek->type().name() +
+                       " has no operation animasiidle()");
     }
     if (playerhutan) {
         playerhutan->objkuntilanak = nullptr;

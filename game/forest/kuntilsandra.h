@@ -28,13 +28,13 @@ class kuntilsandra : public Component {
 public:
     static void reflect(TypeBuilder<kuntilsandra>& t);
 
-    Ref<SceneObject> objbatas;            // boundary destroyed at defeat
-    Ref<SceneObject> objbicara;           // the talk point, activated at defeat
-    Ref<SceneObject> objbatas2;           // second boundary destroyed at defeat
-    Ref<SceneObject> objtxtmakan;         // shown at the fourth hit, destroyed at defeat
-    Ref<Component> kontrolcewek;          // the captive girl (ceweksandra): "animasiidle" by name
-    Ref<ClipPlayer> animasi;              // "sakit", "idle"
-    int berapahit = 0;                    // hits received
+    Ref<SceneObject> objbatas;     // boundary destroyed at defeat
+    Ref<SceneObject> objbicara;    // the talk point, activated at defeat
+    Ref<SceneObject> objbatas2;    // second boundary destroyed at defeat
+    Ref<SceneObject> objtxtmakan;  // shown at the fourth hit, destroyed at defeat
+    Ref<Component> kontrolcewek;   // the captive girl (ceweksandra): "animasiidle" by name
+    Ref<ClipPlayer> animasi;       // "sakit", "idle"
+    int berapahit = 0;             // hits received
     Ref<AudioSource> musik;
     std::vector<Asset<AudioClip>> clip_;  // 0, 1 screams; 2 pain
     bool kena = false;                    // the player stands in the recitation zone

@@ -100,8 +100,7 @@ void orangmuslim::alquranklik() {
         ads::Instance->ShowInterstitialAd([self = Ref<orangmuslim>(this)] {
             if (self) self->rralquranklik();
         });
-    else
-        rralquranklik();
+    else rralquranklik();
 }
 
 void orangmuslim::rralquranklik() {
@@ -116,14 +115,16 @@ void orangmuslim::rralquranklik() {
 
 void orangmuslim::onFrame() {
     if (!sudahbicara || !player || object().isDestroying()) return;
-    if (distance(transform().position(), player->position()) > kDepartureDistance) world().destroy(object());
+    if (distance(transform().position(), player->position()) > kDepartureDistance)
+        world().destroy(object());
 }
 
 std::string orangmuslim::checkConfiguration() const {
     if (clip_.size() < 2) return "field clip_: needs two clips (the eye button, the eye opening)";
     for (const auto& [field, set] :
          {std::pair{"hutan", bool(hutan)}, std::pair{"objklik", bool(objklik)},
-          std::pair{"objtxtmata", bool(objtxtmata)}, std::pair{"objtxtalquran", bool(objtxtalquran)},
+          std::pair{"objtxtmata", bool(objtxtmata)},
+          std::pair{"objtxtalquran", bool(objtxtalquran)},
           std::pair{"kontrolplayer", bool(kontrolplayer)}, std::pair{"player", bool(player)}})
         if (std::string problem = requireSet(field, set); !problem.empty()) return problem;
     return "";

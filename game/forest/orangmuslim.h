@@ -31,32 +31,32 @@ class orangmuslim : public Component {
 public:
     static void reflect(TypeBuilder<orangmuslim>& t);
 
-    int nomor = 0;                        // presses of the conversations' advance control
-    Ref<UiText> txtmisi;                  // the mission line
-    Ref<AudioSource> musik;               // the eye-opening sounds
-    Ref<AudioSource> musikbg;             // the level's background music
+    int nomor = 0;             // presses of the conversations' advance control
+    Ref<UiText> txtmisi;       // the mission line
+    Ref<AudioSource> musik;    // the eye-opening sounds
+    Ref<AudioSource> musikbg;  // the level's background music
     Ref<kontrolhutan> hutan;
-    Ref<SceneObject> objmata;             // the eye button
-    Ref<SceneObject> objalquran;          // the Quran button
-    Ref<SceneObject> objtxtmata;          // the first conversation's panel (StoryDialogue)
-    Ref<SceneObject> objtxtalquran;       // the second conversation's panel (StoryDialogue2)
-    Ref<SceneObject> objanimasi;          // the eye-opening effect
-    Ref<SceneObject> objgameui;           // the game controls
-    Ref<SceneObject> objkunci;            // the key object, shown when the talk begins
-    Ref<Transform> player;                // for the departure distance
-    bool sudahbicara = false;             // the talk has begun
-    bool sudahaktifmata = false;          // the eye button has been scheduled
-    bool sudahaktifquran = false;         // the Quran button has been scheduled
-    Ref<SceneObject> objklik;             // the talk button, shown near him
-    Ref<AnimStateMachine> animasi;        // states "idle" and "bukabatin"
+    Ref<SceneObject> objmata;        // the eye button
+    Ref<SceneObject> objalquran;     // the Quran button
+    Ref<SceneObject> objtxtmata;     // the first conversation's panel (StoryDialogue)
+    Ref<SceneObject> objtxtalquran;  // the second conversation's panel (StoryDialogue2)
+    Ref<SceneObject> objanimasi;     // the eye-opening effect
+    Ref<SceneObject> objgameui;      // the game controls
+    Ref<SceneObject> objkunci;       // the key object, shown when the talk begins
+    Ref<Transform> player;           // for the departure distance
+    bool sudahbicara = false;        // the talk has begun
+    bool sudahaktifmata = false;     // the eye button has been scheduled
+    bool sudahaktifquran = false;    // the Quran button has been scheduled
+    Ref<SceneObject> objklik;        // the talk button, shown near him
+    Ref<AnimStateMachine> animasi;   // states "idle" and "bukabatin"
     Ref<PlayerController> kontrolplayer;
     std::vector<Asset<AudioClip>> clip_;  // 0 eye button pressed, 1 the eye opening
 
     // -- Bound to on-screen buttons --
-    void KLIK();          // the talk button (only while it shows)
-    void tambahnomor();   // one press of the conversations' advance control
-    void bukamata();      // the eye button
-    void alquranklik();   // the Quran button
+    void KLIK();         // the talk button (only while it shows)
+    void tambahnomor();  // one press of the conversations' advance control
+    void bukamata();     // the eye button
+    void alquranklik();  // the Quran button
 
     // -- Steps called by name after a delay --
     void aktifkanobjmata();

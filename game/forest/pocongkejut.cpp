@@ -19,7 +19,8 @@ Routine pocongkejut::menang() {
 }
 
 std::string pocongkejut::checkConfiguration() const {
-    for (const auto& [field, set] : {std::pair{"objmenang", bool(objmenang)}, std::pair{"objpocong", bool(objpocong)}})
+    for (const auto& [field, set] :
+         {std::pair{"objmenang", bool(objmenang)}, std::pair{"objpocong", bool(objpocong)}})
         if (std::string problem = requireSet(field, set); !problem.empty()) return problem;
     return "";
 }

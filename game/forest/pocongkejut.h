@@ -28,8 +28,8 @@ public:
     Ref<SceneObject> objpocong;  // the pocong
     Ref<AudioSource> musik;      // its scream
 
-    void mulai();       // start the scare
-    Routine menang();   // the scare and the win panel; runs only when started (see above)
+    void mulai();      // start the scare
+    Routine menang();  // the scare and the win panel; runs only when started (see above)
 
     void onCreate() override;
 

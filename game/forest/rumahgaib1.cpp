@@ -42,9 +42,9 @@ void rumahgaib1::matikanbantuan() {
 }
 
 std::string rumahgaib1::checkConfiguration() const {
-    for (const auto& [field, ref] : {std::pair{"objbox", &objbox},
-                                     std::pair{"objtxtpintuterkunci", &objtxtpintuterkunci},
-                                     std::pair{"objbtnbantuan", &objbtnbantuan}})
+    for (const auto& [field, ref] :
+         {std::pair{"objbox", &objbox}, std::pair{"objtxtpintuterkunci", &objtxtpintuterkunci},
+          std::pair{"objbtnbantuan", &objbtnbantuan}})
         if (std::string problem = requireSet(field, bool(*ref)); !problem.empty()) return problem;
     return "";
 }

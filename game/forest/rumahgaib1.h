@@ -6,7 +6,6 @@
 //
 // Hint objects that have already been destroyed are left alone.
 
-
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"

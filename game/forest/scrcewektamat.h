@@ -21,14 +21,14 @@ public:
     static void reflect(TypeBuilder<scrcewektamat>& t);
 
     Ref<pocongkejut> kontrolpocong;
-    Ref<AudioSource> musik;      // her voice
-    bool jalan = false;          // walking
-    Ref<ClipPlayer> animasi;     // its default clip is her walk
-    float speed = 1;             // units per second
-    Ref<Transform> target;       // where she walks
+    Ref<AudioSource> musik;   // her voice
+    bool jalan = false;       // walking
+    Ref<ClipPlayer> animasi;  // its default clip is her walk
+    float speed = 1;          // units per second
+    Ref<Transform> target;    // where she walks
 
-    void bicara();          // she speaks, then walks
-    void jalansekarang();   // delayed: she walks
+    void bicara();         // she speaks, then walks
+    void jalansekarang();  // delayed: she walks
 
     void onFrame() override;
     void onTriggerEnter(Collider& other) override;

@@ -23,7 +23,8 @@ void setActive(const Ref<SceneObject>& object, bool active) {
 
 void scrkuburan::onTriggerEnter(Collider& other) {
     if (other.object().name() != "Player" || !playerhutan) return;
-    if (!sudahbaca && !playerhutan->objkuntilanak && playerhutan->bacakuburan) setActive(objbaca, true);
+    if (!sudahbaca && !playerhutan->objkuntilanak && playerhutan->bacakuburan)
+        setActive(objbaca, true);
 }
 
 void scrkuburan::onTriggerExit(Collider& other) {
@@ -81,9 +82,10 @@ void scrkuburan::onFrame() {
 }
 
 std::string scrkuburan::checkConfiguration() const {
-    for (const auto& [field, set] :
-         {std::pair{"playerhutan", bool(playerhutan)}, std::pair{"kontrolplayer", bool(kontrolplayer)},
-          std::pair{"kontrolcewektamat", bool(kontrolcewektamat)}, std::pair{"objbaca", bool(objbaca)}})
+    for (const auto& [field, set] : {std::pair{"playerhutan", bool(playerhutan)},
+                                     std::pair{"kontrolplayer", bool(kontrolplayer)},
+                                     std::pair{"kontrolcewektamat", bool(kontrolcewektamat)},
+                                     std::pair{"objbaca", bool(objbaca)}})
         if (std::string problem = requireSet(field, set); !problem.empty()) return problem;
     return "";
 }

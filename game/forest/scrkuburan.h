@@ -25,15 +25,15 @@ class scrkuburan : public Component {
 public:
     static void reflect(TypeBuilder<scrkuburan>& t);
 
-    Ref<AudioSource> musikbg;               // the background music
-    Ref<scrcewektamat> kontrolcewektamat;   // the girl of the ending
-    Ref<SceneObject> objefektamat;          // the ending effect
-    Ref<SceneObject> objtamat;              // the ending
-    bool sudahbaca = false;                 // the prayer has begun
+    Ref<AudioSource> musikbg;              // the background music
+    Ref<scrcewektamat> kontrolcewektamat;  // the girl of the ending
+    Ref<SceneObject> objefektamat;         // the ending effect
+    Ref<SceneObject> objtamat;             // the ending
+    bool sudahbaca = false;                // the prayer has begun
     Ref<PlayerController> kontrolplayer;
     Ref<kontrolhutan> playerhutan;
-    Ref<SceneObject> objgameui;             // the game controls
-    Ref<SceneObject> objbaca;               // the read button
+    Ref<SceneObject> objgameui;  // the game controls
+    Ref<SceneObject> objbaca;    // the read button
 
     void bacadoa();  // the read button: the prayer begins
     void selesai();  // the prayer's third step was passed: the ending

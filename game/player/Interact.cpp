@@ -37,8 +37,8 @@ void Interact::onCreate() {
 SceneObject* Interact::RayCastCheck() const {
     const Physics* physics = world().tryService<Physics>();
     if (!physics) return nullptr;
-    const auto hit =
-        physics->rayCast(transform().position(), transform().forward(), rayDistance, interactLayers);
+    const auto hit = physics->rayCast(transform().position(), transform().forward(), rayDistance,
+                                      interactLayers);
     if (!hit || !hit->object || hit->object->tag() != interactTag) return nullptr;
     return hit->object;
 }

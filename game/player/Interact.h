@@ -32,11 +32,11 @@ class TypeBuilder;
 
 class Interact : public Component {
 public:
-    float rayDistance = 0;         // units: reach of the ray
-    LayerMask interactLayers;      // what the ray can hit
-    std::string interactTag;       // the tag an object needs to be acted on
-    Ref<Inventory> inventory;      // the player's
-    Ref<UiImage> interactButton;   // lit only while a target is aimed at
+    float rayDistance = 0;        // units: reach of the ray
+    LayerMask interactLayers;     // what the ray can hit
+    std::string interactTag;      // the tag an object needs to be acted on
+    Ref<Inventory> inventory;     // the player's
+    Ref<UiImage> interactButton;  // lit only while a target is aimed at
 
     void onCreate() override;
     void onFrame() override;

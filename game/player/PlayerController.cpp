@@ -177,7 +177,8 @@ void PlayerController::readMoveInput() {
         const Input* keys = world().tryService<Input>();
         const VirtualInput* axes = world().tryService<VirtualInput>();
         auto axis = [&](const char* name) {
-            const float value = (keys ? keys->getAxis(name) : 0.0f) + (axes ? axes->axis(name) : 0.0f);
+            const float value =
+                (keys ? keys->getAxis(name) : 0.0f) + (axes ? axes->axis(name) : 0.0f);
             return clamp(value, -1.0f, 1.0f);
         };
         Move = {axis("Horizontal") * speed, axis("Vertical") * speed};
@@ -235,7 +236,8 @@ void PlayerController::applyLook() {
 // ---- physics step -------------------------------------------------------------------------------
 
 void PlayerController::walkingState() {
-    const bool moving = characterController && length(characterController->velocity()) > kMovingSpeed;
+    const bool moving =
+        characterController && length(characterController->velocity()) > kMovingSpeed;
     playerMoving = moving;
     if (moving) {
         if (cameraAnimation) {
@@ -258,8 +260,8 @@ void PlayerController::moveBody() {
         const auto ground = physics->rayCast(transform().position(), Vec3::down(), kSlopeRayLength,
                                              LayerMask::all(), QueryTriggers::Ignore);
         if (ground) {
-            const Vec3 along =
-                fromToRotation(Vec3::up(), ground->normal) * Vec3{horizontal.x, -gravity, horizontal.y};
+            const Vec3 along = fromToRotation(Vec3::up(), ground->normal) *
+                               Vec3{horizontal.x, -gravity, horizontal.y};
             if (along.y < 0) vertical = along.y;
         }
     }
@@ -347,8 +349,9 @@ float PlayerController::CheckDistance() const {
     const Physics* physics = world().tryService<Physics>();
     if (!mover || !physics) return kHeadroomWhenClear;
     const Vec3 bottom = transform().position() + mover->center - Vec3{0, mover->height() / 2, 0};
-    const auto hit = physics->sphereCast(bottom, mover->radius(), transform().up(),
-                                         kHeadroomCastLength, obstacleLayers, QueryTriggers::Ignore);
+    const auto hit =
+        physics->sphereCast(bottom, mover->radius(), transform().up(), kHeadroomCastLength,
+                            obstacleLayers, QueryTriggers::Ignore);
     return hit ? hit->distance : kHeadroomWhenClear;
 }
 
@@ -402,8 +405,7 @@ void PlayerController::CatchPlayer(int state, std::string camHitName) {
     case 4:
         if (gameControll) gameControll->ScreenBlood(0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -449,7 +451,8 @@ void PlayerController::onTriggerEnter(Collider& other) {
 }
 
 void PlayerController::onTriggerExit(Collider& other) {
-    if (other.object().name() == "foto" && rumahgaib1::instance) rumahgaib1::instance->matikanfoto();
+    if (other.object().name() == "foto" && rumahgaib1::instance)
+        rumahgaib1::instance->matikanfoto();
 }
 
 }  // namespace samerti

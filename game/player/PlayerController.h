@@ -51,47 +51,47 @@ class TypeBuilder;
 class PlayerController : public Component {
 public:
     // -- Configuration and state, in the order level authors know them --
-    Ref<SceneObject> objbtnbantuan;     // the help button; hidden as soon as the player walks
-    float speed = 0;                    // units per second; caps the horizontal velocity
-    float minVerticalLook = 0;          // degrees, lowest camera pitch
-    float maxVerticalLook = 0;          // degrees, highest camera pitch
-    float gravity = 0;                  // constant downward speed, units per second
-    Vec2 Look;                          // accumulated yaw (x) and pitch (y), degrees
-    Vec2 Move;                          // requested strafe (x) and forward (y) speed
-    float sensitivty = 0;               // look sensitivity of both schemes
-    bool pc = false;                    // true: keyboard and mouse; false: touch
+    Ref<SceneObject> objbtnbantuan;  // the help button; hidden as soon as the player walks
+    float speed = 0;                 // units per second; caps the horizontal velocity
+    float minVerticalLook = 0;       // degrees, lowest camera pitch
+    float maxVerticalLook = 0;       // degrees, highest camera pitch
+    float gravity = 0;               // constant downward speed, units per second
+    Vec2 Look;                       // accumulated yaw (x) and pitch (y), degrees
+    Vec2 Move;                       // requested strafe (x) and forward (y) speed
+    float sensitivty = 0;            // look sensitivity of both schemes
+    bool pc = false;                 // true: keyboard and mouse; false: touch
     Ref<GameControll> gameControll;
-    Ref<Inventory> inventory;           // taken from the player's own object at creation
+    Ref<Inventory> inventory;  // taken from the player's own object at creation
     float walkSpeed = 0;
     float crouchSpeed = 0;
-    bool locked = false;                // frozen: no input, movement, look or posture
-    bool lockedMovement = false;        // hidden or injured: movement input is ignored
-    bool canBeCatchen = false;          // the mover's grounded flag, every frame
+    bool locked = false;                      // frozen: no input, movement, look or posture
+    bool lockedMovement = false;              // hidden or injured: movement input is ignored
+    bool canBeCatchen = false;                // the mover's grounded flag, every frame
     Ref<CharacterMover> characterController;  // taken at creation
-    float moveSpeed = 0;                // walkSpeed or crouchSpeed: bob speed, footstep volume
-    bool playerMoving = false;          // the capsule moves faster than 0.5 units per second
-    float mouseSensetivity = 1;         // the stored "Sensitivity"
+    float moveSpeed = 0;         // walkSpeed or crouchSpeed: bob speed, footstep volume
+    bool playerMoving = false;   // the capsule moves faster than 0.5 units per second
+    float mouseSensetivity = 1;  // the stored "Sensitivity"
     Ref<Transform> cameraTransform;
-    Ref<ClipPlayer> cameraAnimation;    // plays the camera clips below
-    std::string cameraHitAnimName;      // struck in the open
-    std::string cameraIdleAnimName;     // standing still
-    std::string cameraMoveAnimName;     // walking (head bob)
-    float lerpSpeed = 10;               // rate of posture smoothing, per second
-    float normalHeight = 0;             // capsule height standing
-    float crouchHeight = 0;             // capsule height crouched
-    float cameraNormalOffset = 0;       // camera local height standing
-    float cameraCrouchOffset = 0;       // camera local height crouched
-    LayerMask obstacleLayers;           // what keeps the player from standing up
-    bool clampByY = false;              // look-limit record: raised while hidden
-    Vec2 clampXaxis;                    // look-limit record: pitch range, degrees
-    Vec2 clampYaxis;                    // look-limit record: yaw range, degrees
-    float legsFixTime = 0;              // seconds of the fall injury
+    Ref<ClipPlayer> cameraAnimation;  // plays the camera clips below
+    std::string cameraHitAnimName;    // struck in the open
+    std::string cameraIdleAnimName;   // standing still
+    std::string cameraMoveAnimName;   // walking (head bob)
+    float lerpSpeed = 10;             // rate of posture smoothing, per second
+    float normalHeight = 0;           // capsule height standing
+    float crouchHeight = 0;           // capsule height crouched
+    float cameraNormalOffset = 0;     // camera local height standing
+    float cameraCrouchOffset = 0;     // camera local height crouched
+    LayerMask obstacleLayers;         // what keeps the player from standing up
+    bool clampByY = false;            // look-limit record: raised while hidden
+    Vec2 clampXaxis;                  // look-limit record: pitch range, degrees
+    Vec2 clampYaxis;                  // look-limit record: yaw range, degrees
+    float legsFixTime = 0;            // seconds of the fall injury
     bool crouch = false;
-    Ref<UiImage> imageStand;            // crouch button face while standing
-    Ref<UiImage> imageCrouch;           // crouch button face while crouched
-    Ref<UiImage> imageExitHidePlace;    // leave-hiding-place button; enabled only while hidden
-    Ref<HidePlace> hidePlace;           // the hiding place the player is in, or empty
-    Ref<AudioSource> AS;                // taken at creation
+    Ref<UiImage> imageStand;          // crouch button face while standing
+    Ref<UiImage> imageCrouch;         // crouch button face while crouched
+    Ref<UiImage> imageExitHidePlace;  // leave-hiding-place button; enabled only while hidden
+    Ref<HidePlace> hidePlace;         // the hiding place the player is in, or empty
+    Ref<AudioSource> AS;              // taken at creation
     std::vector<Asset<AudioClip>> footSteps;  // at least two; the first is never played
     Asset<AudioClip> legBreakSound;
 
@@ -144,8 +144,8 @@ private:
     float clampX = 0;
     float clampY = 0;
     bool legBreak = false;
-    bool lookLimited_ = false;        // clampByY as the look last saw it
-    bool crouchPending_ = false;      // a press reported in a frame without a physics step
+    bool lookLimited_ = false;    // clampByY as the look last saw it
+    bool crouchPending_ = false;  // a press reported in a frame without a physics step
     bool dropPending_ = false;
     std::int64_t pressesTakenFrame_ = -1;  // the frame whose presses a physics step took
 };

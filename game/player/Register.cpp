@@ -3,9 +3,9 @@
 #include "engine/scene/Reflect.h"
 #include "game/player/ButtonControll.h"
 #include "game/player/CollideEvent.h"
+#include "game/player/InputManager.h"
 #include "game/player/Interact.h"
 #include "game/player/InteractCallEvent.h"
-#include "game/player/InputManager.h"
 #include "game/player/JoystickControll.h"
 #include "game/player/PlayerController.h"
 

@@ -12,7 +12,14 @@
 
 namespace samerti {
 
-enum class ObjectType { item = 0, door = 1, switchable = 2, puzzle = 3, locks = 4, triggerEvent = 5 };
+enum class ObjectType {
+    item = 0,
+    door = 1,
+    switchable = 2,
+    puzzle = 3,
+    locks = 4,
+    triggerEvent = 5
+};
 
 constexpr auto enumEntries(ObjectType) {
     return std::array{std::pair{"item", ObjectType::item},

@@ -53,7 +53,8 @@ Result<SaveDocument> readSaveText(std::string_view text) {
         if (next.type() == pugi::node_element)
             return at(next.offset_debug(), "not a save file: more than one root element");
     if (std::string_view(gen.name()) != "gen")
-        return at(gen.offset_debug(), "the root element is '" + std::string(gen.name()) + "', not 'gen'");
+        return at(gen.offset_debug(),
+                  "the root element is '" + std::string(gen.name()) + "', not 'gen'");
 
     SaveDocument document;
     bool haveLifes = false;

@@ -22,7 +22,9 @@ void SaveGameManager::onCreate() {
 
 void SaveGameManager::onStart() {
     Settings* settings = world().tryService<Settings>();
-    if (!settings || settings->kindOf("LoadGame") != SettingKind::Int || settings->getInt("LoadGame") != 1) return;
+    if (!settings || settings->kindOf("LoadGame") != SettingKind::Int ||
+        settings->getInt("LoadGame") != 1)
+        return;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return;
     Load();
@@ -33,11 +35,13 @@ void SaveGameManager::Save() {
     SaveDocument document;
     for (const Ref<ObjectSaveID>& entry : objectsToSave)
         if (entry)
-            if (std::optional<SaveElement> element = entry->GetElement()) document.instances.push_back(std::move(*element));
+            if (std::optional<SaveElement> element = entry->GetElement())
+                document.instances.push_back(std::move(*element));
     document.lifes = gameControll ? gameControll->lifeCount : 0;
 
     if (Result<void> written = replaceWholeFile(path, writeSaveText(document)); !written) {
-        Log::error("save: cannot write " + path.string() + " (" + written.error() + "); the previous save is kept");
+        Log::error("save: cannot write " + path.string() + " (" + written.error() +
+                   "); the previous save is kept");
         return;
     }
     if (Settings* settings = world().tryService<Settings>()) {
@@ -50,7 +54,8 @@ void SaveGameManager::Save() {
 void SaveGameManager::Load() {
     Result<std::optional<std::string>> text = readWholeFile(path);
     if (!text) {
-        Log::error("save: cannot read " + path.string() + " (" + text.error() + "); nothing was loaded");
+        Log::error("save: cannot read " + path.string() + " (" + text.error() +
+                   "); nothing was loaded");
         return;
     }
     if (!*text) {
@@ -60,7 +65,8 @@ void SaveGameManager::Load() {
     Result<SaveDocument> document = readSaveText(**text);
     std::string fault = document ? validate(*document) : document.error();
     if (!fault.empty()) {
-        Log::error("save: " + path.string() + ": " + fault + "; nothing was loaded and the file is kept");
+        Log::error("save: " + path.string() + ": " + fault +
+                   "; nothing was loaded and the file is kept");
         return;
     }
     LoadSceneData(*document);
@@ -72,7 +78,8 @@ std::string SaveGameManager::validate(const SaveDocument& root) const {
         const std::string* id = element.find("id");
         if (!id) return "line " + std::to_string(element.line) + ": an instance without 'id'";
         if (!savevalues::parseInt(*id))
-            return "line " + std::to_string(element.line) + ": attribute 'id': expected an int, got '" + *id + "'";
+            return "line " + std::to_string(element.line) +
+                   ": attribute 'id': expected an int, got '" + *id + "'";
     }
     for (size_t i = 0; i < objectsToSave.size(); ++i) {
         if (!objectsToSave[i]) continue;
@@ -99,19 +106,22 @@ void SaveGameManager::LoadSceneData(const SaveDocument& root) {
 const SaveElement* SaveGameManager::CheckObjectID(size_t i, const SaveDocument& root) const {
     const int wanted = objectsToSave[i]->objectID;
     for (const SaveElement& element : root.instances)
-        if (const std::string* id = element.find("id"); id && savevalues::parseInt(*id) == wanted) return &element;
+        if (const std::string* id = element.find("id"); id && savevalues::parseInt(*id) == wanted)
+            return &element;
     return nullptr;
 }
 
 std::string SaveGameManager::checkConfiguration() const {
     if (!object().tryGet<GameControll>())
-        return "field objectsToSave: the save manager belongs on the object of the GameControll whose lives it saves";
+        return "field objectsToSave: the save manager belongs on the object of the GameControll "
+               "whose lives it saves";
     std::set<int> seen;
     for (size_t i = 0; i < objectsToSave.size(); ++i) {
         if (!objectsToSave[i]) return requireSet("objectsToSave[" + std::to_string(i) + "]", false);
         if (!seen.insert(objectsToSave[i]->objectID).second)
-            return "field objectsToSave[" + std::to_string(i) + "]: object '" + objectsToSave[i]->object().name() +
-                   "' has objectID " + std::to_string(objectsToSave[i]->objectID) +
+            return "field objectsToSave[" + std::to_string(i) + "]: object '" +
+                   objectsToSave[i]->object().name() + "' has objectID " +
+                   std::to_string(objectsToSave[i]->objectID) +
                    ", which another saved object of this scene already has";
     }
     return "";

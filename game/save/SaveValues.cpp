@@ -1,8 +1,8 @@
 #include "game/save/SaveValues.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cctype>
 #include <cstdlib>
 
 namespace samerti::savevalues {
@@ -30,7 +30,8 @@ std::string general(float value, int digits) {
     for (char c : sci.substr(negative ? 1 : 0, ePos - (negative ? 1 : 0)))
         if (c != '.') mantissa += c;
     int exponent = 0;
-    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+'), sci.data() + sci.size(), exponent);
+    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+'), sci.data() + sci.size(),
+                    exponent);
     while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
 
     std::string out = negative ? "-" : "";
@@ -101,9 +102,11 @@ std::optional<float> parseFloat(std::string_view text) {
     if (text == "-INF") return -HUGE_VALF;
     if (text == "NaN") return std::nanf("");
     std::string_view digits = text;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
     // Only digits, one point and an exponent: from_chars alone would also take "inf" and "nan".
-    if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
+    if (digits.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
         return std::nullopt;
     if (text.front() == '+') text.remove_prefix(1);
     float value = 0;

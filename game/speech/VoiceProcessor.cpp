@@ -91,7 +91,9 @@ Routine VoiceProcessor::RecordData(std::uint64_t recording) {
 
     // This routine's recording is the one it was started for; once that has ended it stops,
     // whatever recording may have begun since.
-    auto mine = [this, recording] { return recording != 0 && _audioClip == recording && IsRecording(); };
+    auto mine = [this, recording] {
+        return recording != 0 && _audioClip == recording && IsRecording();
+    };
     while (mine()) {
         Microphone& mic = *microphone();
         const std::string device = CurrentDeviceName();
@@ -120,7 +122,8 @@ Routine VoiceProcessor::RecordData(std::uint64_t recording) {
                 _timeAtSilenceBegan = now;
             } else {
                 _transmit = false;
-                if (_audioDetected && now - _timeAtSilenceBegan > _silenceTimer) _audioDetected = false;
+                if (_audioDetected && now - _timeAtSilenceBegan > _silenceTimer)
+                    _audioDetected = false;
             }
         }
 

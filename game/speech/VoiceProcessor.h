@@ -38,31 +38,31 @@ public:
     static void reflect(TypeBuilder<VoiceProcessor>& t);
 
     // -- Configuration (scene) --
-    int MicrophoneIndex = 0;                    // index into Devices, when there are devices
+    int MicrophoneIndex = 0;  // index into Devices, when there are devices
 
     // -- Recording --
-    int SampleRate = 0;                         // samples per second of the current/last recording
-    int FrameLength = 0;                        // samples per published frame
+    int SampleRate = 0;   // samples per second of the current/last recording
+    int FrameLength = 0;  // samples per published frame
 
     // -- Events --
     SpeechEvent<const AudioFramePtr&> OnFrameCaptured;
-    SpeechEvent<> OnRecordingStop;              // voice ended (auto-detect) or the routine ended
-    SpeechEvent<> OnRecordingStart;             // a capture routine began
+    SpeechEvent<> OnRecordingStop;   // voice ended (auto-detect) or the routine ended
+    SpeechEvent<> OnRecordingStart;  // a capture routine began
 
     // -- Devices --
-    std::vector<std::string> Devices;           // copied from the platform at creation
-    int CurrentDeviceIndex = -1;                // index into Devices; -1 without a microphone
+    std::vector<std::string> Devices;  // copied from the platform at creation
+    int CurrentDeviceIndex = -1;       // index into Devices; -1 without a microphone
 
     // -- Voice gating (scene) --
     float _minimumSpeakingSampleValue = 0.05f;  // peak level that counts as voice, 0..1
     float _silenceTimer = 1.0f;                 // seconds below the level before voice ends
     bool _autoDetect = false;
 
-    float _timeAtSilenceBegan = 0;              // game clock of the last loud frame
+    float _timeAtSilenceBegan = 0;  // game clock of the last loud frame
     bool _audioDetected = false;
     bool _didDetect = false;
     bool _transmit = false;
-    std::uint64_t _audioClip = 0;               // the microphone's number of our recording; 0: none
+    std::uint64_t _audioClip = 0;  // the microphone's number of our recording; 0: none
 
     // One-shot actions run after a capture routine has ended (restarts with new settings).
     SpeechEvent<> RestartRecording;
@@ -70,7 +70,8 @@ public:
     // -- Operations --
     void UpdateDevices();
     void ChangeDevice(int deviceIndex);
-    void StartRecording(int sampleRate, int frameSize, std::optional<bool> autoDetect = std::nullopt);
+    void StartRecording(int sampleRate, int frameSize,
+                        std::optional<bool> autoDetect = std::nullopt);
     void StopRecording();
 
     [[nodiscard]] bool IsRecording() const;

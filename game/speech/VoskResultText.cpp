@@ -50,7 +50,8 @@ void VoskResultText::OnTranscriptionResult(const std::string& json) {
     if (!kontrolpengujian) return;
     const MethodInfo* hasil = kontrolpengujian->type().method("hasil");
     if (!hasil || hasil->params.size() != 1 || hasil->params[0] != ValueKind::String) {
-        Log::error("VoskResultText: " + kontrolpengujian->type().name() + " has no operation hasil(string)");
+        Log::error("VoskResultText: " + kontrolpengujian->type().name() +
+                   " has no operation hasil(string)");
         return;
     }
     const Value argument = text();

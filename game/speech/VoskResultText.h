@@ -36,10 +36,10 @@ class VoskResultText : public Component {
 public:
     static void reflect(TypeBuilder<VoskResultText>& t);
 
-    Ref<Component> kontrolpengujian;                     // receiver outside "hutan" (scrpengujian)
-    Ref<Component> playerhutan;                          // receiver in "hutan" (the forest controller)
-    Ref<samerti::VoskSpeechToText> VoskSpeechToText;     // whose results are shown
-    Ref<UiText> ResultText;                              // the joined text; what receivers judge
+    Ref<Component> kontrolpengujian;                  // receiver outside "hutan" (scrpengujian)
+    Ref<Component> playerhutan;                       // receiver in "hutan" (the forest controller)
+    Ref<samerti::VoskSpeechToText> VoskSpeechToText;  // whose results are shown
+    Ref<UiText> ResultText;                           // the joined text; what receivers judge
 
     void onCreate() override;
 

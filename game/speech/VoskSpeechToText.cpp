@@ -69,7 +69,8 @@ void VoskSpeechToText::fail(const std::string& reason) {
 
 void VoskSpeechToText::onStart() {
     nomor = 1;
-    if (const Settings* settings = world().tryService<Settings>(); settings && settings->has("permainan"))
+    if (const Settings* settings = world().tryService<Settings>();
+        settings && settings->has("permainan"))
         nomor = settings->getInt("permainan");
     if (nomor == 0) {
         switchedOff_ = true;
@@ -208,7 +209,8 @@ Routine VoskSpeechToText::StartUp(bool startMicrophone) {
     if (VoiceProcessor) {
         VoiceProcessor->OnFrameCaptured.subscribe(
             *this, [this](const AudioFramePtr& frame) { VoiceProcessorOnOnFrameCaptured(frame); });
-        VoiceProcessor->OnRecordingStop.subscribe(*this, [this] { VoiceProcessorOnOnRecordingStop(); });
+        VoiceProcessor->OnRecordingStop.subscribe(*this,
+                                                  [this] { VoiceProcessorOnOnRecordingStop(); });
         if (startMicrophone) VoiceProcessor->StartRecording(kSampleRate, kFrameLength);
     }
     _isInitializing = false;
@@ -222,7 +224,8 @@ Routine VoskSpeechToText::StartUp(bool startMicrophone) {
 void VoskSpeechToText::bacaayat() {
     if (switchedOff_) return;
     if (!unavailable_.empty()) {
-        Log::warning("VoskSpeechToText: bacaayat refused: recitation is unavailable (" + unavailable_ + ")");
+        Log::warning("VoskSpeechToText: bacaayat refused: recitation is unavailable (" +
+                     unavailable_ + ")");
         return;
     }
     if (!_didInit) {
@@ -302,9 +305,10 @@ void VoskSpeechToText::ThreadedWork(std::shared_ptr<Shared> shared, TaskPool* po
         if (!s._recognizerReady) {
             UpdateGrammar(s);
             if (!s._model) throw std::runtime_error("no model is loaded");
-            s._recognizer = s._grammar.empty()
-                                ? std::make_unique<VoskRecognizer>(*s._model, float(kSampleRate))
-                                : std::make_unique<VoskRecognizer>(*s._model, float(kSampleRate), s._grammar);
+            s._recognizer =
+                s._grammar.empty()
+                    ? std::make_unique<VoskRecognizer>(*s._model, float(kSampleRate))
+                    : std::make_unique<VoskRecognizer>(*s._model, float(kSampleRate), s._grammar);
             s._recognizer->SetMaxAlternatives(s.maxAlternatives);
             s._recognizerReady = true;
             Log::info("Recognizer ready");

@@ -51,11 +51,11 @@ public:
     ~VoskSpeechToText() override;
 
     // -- Configuration (scene) --
-    std::string ModelPath;                  // archive in the asset folder ("speech/model-ayat.zip")
+    std::string ModelPath;  // archive in the asset folder ("speech/model-ayat.zip")
     Ref<samerti::VoiceProcessor> VoiceProcessor;  // the source of frames
-    int MaxAlternatives = 3;                // overwritten by StartVoskStt
-    bool AutoStart = true;                  // ask for initialisation before the first frame
-    std::vector<std::string> KeyPhrases;    // the grammar; empty: the whole vocabulary
+    int MaxAlternatives = 3;                      // overwritten by StartVoskStt
+    bool AutoStart = true;                        // ask for initialisation before the first frame
+    std::vector<std::string> KeyPhrases;          // the grammar; empty: the whole vocabulary
 
     // -- Events (main thread) --
     SpeechEvent<const std::string&> OnStatusUpdated;        // start-up progress texts
@@ -63,8 +63,8 @@ public:
 
     // -- Operations --
     // One-time initialisation; `modelPath` empty keeps ModelPath, no list keeps KeyPhrases.
-    void StartVoskStt(std::optional<std::vector<std::string>> keyPhrases, const std::string& modelPath,
-                      bool startMicrophone, int maxAlternatives);
+    void StartVoskStt(std::optional<std::vector<std::string>> keyPhrases,
+                      const std::string& modelPath, bool startMicrophone, int maxAlternatives);
     void bacaayat();      // start a reading
     void berhentibaca();  // stop a reading
     void ToggleRecording();
@@ -123,7 +123,7 @@ private:
     static void UpdateGrammar(Shared& shared);
 
     std::shared_ptr<Shared> shared_;
-    bool readingAsked_ = false;         // bacaayat before start-up finished
+    bool readingAsked_ = false;  // bacaayat before start-up finished
     bool waitingForMicrophone_ = false;
     bool switchedOff_ = false;
     std::string unavailable_;

@@ -15,8 +15,9 @@ namespace samerti {
 namespace {
 
 std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+    });
     return text;
 }
 
@@ -57,13 +58,15 @@ void scrpengujian::reflect(TypeBuilder<scrpengujian>& t) {
 }
 
 std::string scrpengujian::checkConfiguration() const {
-    for (const auto& [field, list] : {std::pair{"hasiltext", &hasiltext}, std::pair{"bacaan", &bacaan}})
+    for (const auto& [field, list] :
+         {std::pair{"hasiltext", &hasiltext}, std::pair{"bacaan", &bacaan}})
         if (list->size() < kPhrases)
-            return "field " + std::string(field) + ": needs an entry for each of the 3 phrases, has " +
+            return "field " + std::string(field) +
+                   ": needs an entry for each of the 3 phrases, has " +
                    std::to_string(list->size());
-    for (const auto& [field, set] : {std::pair{"kontrolbaca", bool(kontrolbaca)},
-                                     std::pair{"txtsekarang", bool(txtsekarang)},
-                                     std::pair{"txtucap", bool(txtucap)}, std::pair{"txthasil", bool(txthasil)}})
+    for (const auto& [field, set] :
+         {std::pair{"kontrolbaca", bool(kontrolbaca)}, std::pair{"txtsekarang", bool(txtsekarang)},
+          std::pair{"txtucap", bool(txtucap)}, std::pair{"txthasil", bool(txthasil)}})
         if (std::string problem = requireSet(field, set); !problem.empty()) return problem;
     return {};
 }
@@ -165,7 +168,8 @@ void scrpengujian::showPrompt() {
     if (!txtsekarang) return;
     std::string shown = prompt_;
     if (kontrolbaca && nomor < kPhrases) {
-        if (kontrolbaca->recitationUnavailable() || kontrolbaca->switchedOff()) shown = kUnavailable;
+        if (kontrolbaca->recitationUnavailable() || kontrolbaca->switchedOff())
+            shown = kUnavailable;
         else if (kontrolbaca->waitingForMicrophone()) shown = kNoMicrophone;
     }
     if (txtsekarang->text != shown) txtsekarang->text = shown;

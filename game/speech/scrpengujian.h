@@ -43,19 +43,19 @@ public:
     static constexpr const char* kUnavailable =
         "Pembacaan tidak tersedia: pengenal suara tidak dapat dimulai.";
 
-    float hitungmundur = 0;           // seconds left for the first phrase
-    bool mulaihitung = false;         // the countdown runs
-    Ref<UiText> txtsekarang;          // "Ucapkan", then "Sekarang Ucapkan"
-    Ref<UiText> txtucap;              // the phrase to say
-    Ref<UiText> txthasil;             // the phrase just recognised, else empty
-    int nomor = 0;                    // phrases recognised so far, the one asked for (0 to 3)
-    Ref<VoskSpeechToText> kontrolbaca;  // the recogniser driver
-    Ref<SceneObject> objmulai;        // start control
-    Ref<SceneObject> objberhasil;     // success mark
-    Ref<SceneObject> objgagal;        // failure panel
-    Ref<SceneObject> objbisa;         // completion panel
-    Ref<SceneObject> objinfo;         // information panel
-    Ref<SceneObject> objulang;        // repeat control
+    float hitungmundur = 0;              // seconds left for the first phrase
+    bool mulaihitung = false;            // the countdown runs
+    Ref<UiText> txtsekarang;             // "Ucapkan", then "Sekarang Ucapkan"
+    Ref<UiText> txtucap;                 // the phrase to say
+    Ref<UiText> txthasil;                // the phrase just recognised, else empty
+    int nomor = 0;                       // phrases recognised so far, the one asked for (0 to 3)
+    Ref<VoskSpeechToText> kontrolbaca;   // the recogniser driver
+    Ref<SceneObject> objmulai;           // start control
+    Ref<SceneObject> objberhasil;        // success mark
+    Ref<SceneObject> objgagal;           // failure panel
+    Ref<SceneObject> objbisa;            // completion panel
+    Ref<SceneObject> objinfo;            // information panel
+    Ref<SceneObject> objulang;           // repeat control
     std::vector<std::string> hasiltext;  // per phrase, what the recogniser's text must hold
     std::vector<std::string> bacaan;     // per phrase, what the player is shown
 

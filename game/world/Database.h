@@ -14,9 +14,9 @@ class RecordBuilder;
 
 struct Database {
     std::string name;
-    int id = 0;                    // equals Item.itemID of the items of this kind
-    Asset<Template> itemPrefab;    // the kind's template; kept for level authors, not used in play
-    int handPosID = 0;             // index into Inventory.handsPos of the anchor holding this kind
+    int id = 0;                  // equals Item.itemID of the items of this kind
+    Asset<Template> itemPrefab;  // the kind's template; kept for level authors, not used in play
+    int handPosID = 0;           // index into Inventory.handsPos of the anchor holding this kind
 
     static void reflect(RecordBuilder<Database>& t);
 };

@@ -35,8 +35,10 @@ void Door::InteractDoor(int sideID) {
 
 void Door::forestHint() {
     if (txtinfo && hutan)
-        txtinfo->text = hutan->matabatin ? "Pintu terkunci,cari kunci di lokasi rel kereta api"
-                                         : "Pintu terkunci,kamu harus membuka mata batin, untuk melihat kunci tersebut";
+        txtinfo->text =
+            hutan->matabatin
+                ? "Pintu terkunci,cari kunci di lokasi rel kereta api"
+                : "Pintu terkunci,kamu harus membuka mata batin, untuk melihat kunci tersebut";
     objtxt->setActive(true);
     cancelCalls("matikantxt");
     callLater("matikantxt", 4);
@@ -65,7 +67,8 @@ void Door::matikantxt() {
 }
 
 void Door::playAtDoor(const Asset<AudioClip>& clip) const {
-    if (Audio* audio = world().tryService<Audio>()) audio->playClipAtPoint(clip, transform().position());
+    if (Audio* audio = world().tryService<Audio>())
+        audio->playClipAtPoint(clip, transform().position());
 }
 
 void Door::play(const std::string& clip) const {
@@ -74,7 +77,8 @@ void Door::play(const std::string& clip) const {
 
 std::string Door::checkConfiguration() const {
     if (keyID != 50000 || !objtxt) return "";
-    if (!hutan) return "field hutan: a door with keyID 50000 and a hint panel needs the forest controller";
+    if (!hutan)
+        return "field hutan: a door with keyID 50000 and a hint panel needs the forest controller";
     return requireSet("txtinfo", bool(txtinfo));
 }
 

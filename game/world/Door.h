@@ -32,24 +32,25 @@ class kuntilkejut;
 
 class Door : public Component {
 public:
-    Ref<kontrolhutan> hutan;           // the forest controller: its matabatin picks the 50000 hint
-    Ref<UiText> txtinfo;               // where the hint of a door with keyID 50000 is written
-    Ref<SceneObject> objtxt;           // the hint panel, shown for 4 seconds; optional
-    Ref<kuntilkejut> kontrolkuntil;    // startle ghost switched on after each opening or closing; optional
-    Ref<ClipPlayer> animationDoor;     // plays the door's clips
-    std::string openNameA;             // opening when acted on from side 0
-    std::string openNameB;             // opening when acted on from any other side
-    std::string closeNameA;            // closing a door open in state 1
-    std::string closeNameB;            // closing a door open in any other state
-    std::string tryOpenName;           // rattling a shut door
-    bool locked = false;               // the door needs its key
+    Ref<kontrolhutan> hutan;  // the forest controller: its matabatin picks the 50000 hint
+    Ref<UiText> txtinfo;      // where the hint of a door with keyID 50000 is written
+    Ref<SceneObject> objtxt;  // the hint panel, shown for 4 seconds; optional
+    Ref<kuntilkejut>
+        kontrolkuntil;  // startle ghost switched on after each opening or closing; optional
+    Ref<ClipPlayer> animationDoor;  // plays the door's clips
+    std::string openNameA;          // opening when acted on from side 0
+    std::string openNameB;          // opening when acted on from any other side
+    std::string closeNameA;         // closing a door open in state 1
+    std::string closeNameB;         // closing a door open in any other state
+    std::string tryOpenName;        // rattling a shut door
+    bool locked = false;            // the door needs its key
     Asset<AudioClip> openSound;
     Asset<AudioClip> closeSound;
     Asset<AudioClip> tryOpenSound;
     Asset<AudioClip> unlockSound;
-    int keyID = 0;                     // Item.itemID of the key; 1000 and 50000 add feedback
-    int state = 0;                     // 0 closed, 1 open from side 0, 2 open from another side
-    int locksCount = 0;                // Lock objects still holding the door shut
+    int keyID = 0;       // Item.itemID of the key; 1000 and 50000 add feedback
+    int state = 0;       // 0 closed, 1 open from side 0, 2 open from another side
+    int locksCount = 0;  // Lock objects still holding the door shut
 
     // Opens, closes or rattles the door, acted on from side `sideID` (0 is side A).
     void InteractDoor(int sideID);

@@ -119,13 +119,15 @@ std::string Inventory::checkConfiguration() const {
         const Database& record = database->Items[i];
         if (record.handPosID < 0 || size_t(record.handPosID) >= handsPos.size())
             return "field database: Items[" + std::to_string(i) + "] (" + record.name + ", id " +
-                   std::to_string(record.id) + ") has handPosID " + std::to_string(record.handPosID) +
-                   ", outside handsPos (" + std::to_string(handsPos.size()) + " anchors)";
+                   std::to_string(record.id) + ") has handPosID " +
+                   std::to_string(record.handPosID) + ", outside handsPos (" +
+                   std::to_string(handsPos.size()) + " anchors)";
     }
-    for (const auto& [field, layer] : {std::pair{"itemCameraLayerID", itemCameraLayerID},
-                                       std::pair{"itemLayerID", itemLayerID}})
+    for (const auto& [field, layer] :
+         {std::pair{"itemCameraLayerID", itemCameraLayerID}, std::pair{"itemLayerID", itemLayerID}})
         if (layer < 0 || layer > 31)
-            return "field " + std::string(field) + ": expected a layer 0 to 31, got " + std::to_string(layer);
+            return "field " + std::string(field) + ": expected a layer 0 to 31, got " +
+                   std::to_string(layer);
     return "";
 }
 

@@ -27,15 +27,16 @@ class TypeBuilder;
 
 class Inventory : public Component {
 public:
-    Ref<SceneObject> objtxt;                 // screwdriver hint panel; optional
-    bool sudahmuncul = false;                // the screwdriver hint has been shown
-    std::vector<Ref<SceneObject>> handsPos;  // hand anchors; an anchor that plays hand clips has a ClipPlayer
-    Ref<ItemsDatabase> database;             // the item table
-    int CurrentItemID = -1;                  // kind of the held item; -1 while the hand is empty
-    Ref<SceneObject> CurrentItem;            // the held item's object; empty while the hand is empty
-    int itemCameraLayerID = 0;               // layer of an item while held (drawn by the hand camera)
-    int itemLayerID = 0;                     // layer given back when it is dropped
-    Ref<UiImage> DropButton;                 // on-screen drop button: enabled exactly while holding
+    Ref<SceneObject> objtxt;   // screwdriver hint panel; optional
+    bool sudahmuncul = false;  // the screwdriver hint has been shown
+    std::vector<Ref<SceneObject>>
+        handsPos;                  // hand anchors; an anchor that plays hand clips has a ClipPlayer
+    Ref<ItemsDatabase> database;   // the item table
+    int CurrentItemID = -1;        // kind of the held item; -1 while the hand is empty
+    Ref<SceneObject> CurrentItem;  // the held item's object; empty while the hand is empty
+    int itemCameraLayerID = 0;     // layer of an item while held (drawn by the hand camera)
+    int itemLayerID = 0;           // layer given back when it is dropped
+    Ref<UiImage> DropButton;       // on-screen drop button: enabled exactly while holding
 
     // Takes `ItemGO` into the hand as an item of kind `ID`.
     void AddItem(int ID, Ref<SceneObject> ItemGO);

@@ -8,7 +8,8 @@ namespace samerti {
 std::string Item::checkConfiguration() const {
     // Picking up turns the body kinematic; dropping hands it back to the simulation.
     if (object().tryGet<Body>()) return "";
-    return "field itemID: item " + std::to_string(itemID) + " needs a Body on its object to be picked up and dropped";
+    return "field itemID: item " + std::to_string(itemID) +
+           " needs a Body on its object to be picked up and dropped";
 }
 
 void Item::reflect(TypeBuilder<Item>& t) {

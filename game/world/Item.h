@@ -15,9 +15,9 @@ class TypeBuilder;
 
 class Item : public Component {
 public:
-    int itemID = 0;                  // the kind: matched with Database.id, Door.keyID, Lock.needItem
-    std::string itemName;            // display name; not read in play
-    Asset<AudioClip> pickupSound;    // played at the camera when picked up
+    int itemID = 0;                // the kind: matched with Database.id, Door.keyID, Lock.needItem
+    std::string itemName;          // display name; not read in play
+    Asset<AudioClip> pickupSound;  // played at the camera when picked up
 
     static void reflect(TypeBuilder<Item>& t);
 

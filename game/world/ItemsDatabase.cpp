@@ -11,6 +11,8 @@ void Database::reflect(RecordBuilder<Database>& t) {
         .field("handPosID", &Database::handPosID);
 }
 
-void ItemsDatabase::reflect(TypeBuilder<ItemsDatabase>& t) { t.field("Items", &ItemsDatabase::Items); }
+void ItemsDatabase::reflect(TypeBuilder<ItemsDatabase>& t) {
+    t.field("Items", &ItemsDatabase::Items);
+}
 
 }  // namespace samerti

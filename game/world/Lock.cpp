@@ -15,7 +15,8 @@ void Lock::UnlockLock() {
         door->UpdateState();
     }
     isOpen = true;
-    if (Audio* audio = world().tryService<Audio>()) audio->playClipAtPoint(unlockSound, transform().position());
+    if (Audio* audio = world().tryService<Audio>())
+        audio->playClipAtPoint(unlockSound, transform().position());
     UnlockEvent();
     world().destroy(object(), 1.0f);
 }

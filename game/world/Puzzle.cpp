@@ -27,7 +27,8 @@ void Puzzle::onStart() {
         Random& random = world().random();
         for (int n = 0; n < shuffleTries; ++n) {
             const int i = random.range(0, static_cast<int>(blocks.size()));
-            if (PuzzleBlock* block = blocks[static_cast<size_t>(i)].get(); block && nextToGap(*block))
+            if (PuzzleBlock* block = blocks[static_cast<size_t>(i)].get();
+                block && nextToGap(*block))
                 swapWithGap(*block);
         }
     }
@@ -104,17 +105,20 @@ void Puzzle::showHelpPanel(bool open) {
 }
 
 std::string Puzzle::checkConfiguration() const {
-    for (const auto& [field, set] : {std::pair{"kontrolplayer", bool(kontrolplayer)},
-                                     std::pair{"objbantuan", bool(objbantuan)},
-                                     std::pair{"objbtnbantuan", bool(objbtnbantuan)},
-                                     std::pair{"objui", bool(objui)},
-                                     std::pair{"emptyPuzzle", bool(emptyPuzzle)}})
+    for (const auto& [field, set] :
+         {std::pair{"kontrolplayer", bool(kontrolplayer)},
+          std::pair{"objbantuan", bool(objbantuan)},
+          std::pair{"objbtnbantuan", bool(objbtnbantuan)}, std::pair{"objui", bool(objui)},
+          std::pair{"emptyPuzzle", bool(emptyPuzzle)}})
         if (std::string problem = requireSet(field, set); !problem.empty()) return problem;
     if (blocks.empty()) return fieldProblem("blocks", "empty: the puzzle needs its blocks");
     for (size_t i = 0; i < blocks.size(); ++i)
-        if (!blocks[i]) return fieldProblem("blocks[" + std::to_string(i) + "]", "not set, the level must supply it");
+        if (!blocks[i])
+            return fieldProblem("blocks[" + std::to_string(i) + "]",
+                                "not set, the level must supply it");
     if (posisi.size() < blocks.size())
-        return fieldProblem("posisi", "holds " + std::to_string(posisi.size()) + " entries, fewer than the " +
+        return fieldProblem("posisi", "holds " + std::to_string(posisi.size()) +
+                                          " entries, fewer than the " +
                                           std::to_string(blocks.size()) + " blocks");
     // The neighbour test must see side neighbours only: a diagonal pair closer than the limit
     // would let a block jump the corner.
@@ -122,15 +126,17 @@ std::string Puzzle::checkConfiguration() const {
     for (const auto& b : blocks) all.push_back(b.get());
     for (size_t a = 0; a < all.size(); ++a)
         for (size_t b = a + 1; b < all.size(); ++b) {
-            const Vec3 d = all[a]->transform().localPosition() - all[b]->transform().localPosition();
+            const Vec3 d =
+                all[a]->transform().localPosition() - all[b]->transform().localPosition();
             const bool nonzeroX = std::abs(d.x) > 1e-4f, nonzeroY = std::abs(d.y) > 1e-4f,
                        nonzeroZ = std::abs(d.z) > 1e-4f;
             const bool diagonal = int(nonzeroX) + int(nonzeroY) + int(nonzeroZ) >= 2;
             if (diagonal && static_cast<double>(d.x * d.x + d.y * d.y + d.z * d.z) < 0.1)
-                return fieldProblem("blocks", "objects '" + all[a]->object().name() + "' and '" +
-                                                  all[b]->object().name() +
-                                                  "' are diagonal neighbours closer than the slide distance; "
-                                                  "space the grid wider");
+                return fieldProblem("blocks",
+                                    "objects '" + all[a]->object().name() + "' and '" +
+                                        all[b]->object().name() +
+                                        "' are diagonal neighbours closer than the slide distance; "
+                                        "space the grid wider");
         }
     return "";
 }

@@ -30,16 +30,16 @@ class TypeBuilder;
 
 class Puzzle : public Component {
 public:
-    Ref<PlayerController> kontrolplayer;  // locked while the help panel is open
-    Ref<SceneObject> objbantuan;          // the help panel
-    Ref<SceneObject> objbtnbantuan;       // the help button
-    Ref<SceneObject> objui;               // the play controls, hidden while the panel is open
-    Ref<PuzzleBlock> emptyPuzzle;         // the gap
-    std::vector<Ref<PuzzleBlock>> blocks; // in solution order: entry i is in place with ID i
-    EventList SolvedEvent;                // fired when found solved at start, and by LoadState
+    Ref<PlayerController> kontrolplayer;   // locked while the help panel is open
+    Ref<SceneObject> objbantuan;           // the help panel
+    Ref<SceneObject> objbtnbantuan;        // the help button
+    Ref<SceneObject> objui;                // the play controls, hidden while the panel is open
+    Ref<PuzzleBlock> emptyPuzzle;          // the gap
+    std::vector<Ref<PuzzleBlock>> blocks;  // in solution order: entry i is in place with ID i
+    EventList SolvedEvent;                 // fired when found solved at start, and by LoadState
     bool randomize = false;
-    bool activated = false;               // solved; moves are ignored from then on
-    std::vector<Vec3> posisi;             // world position of each block before the first frame
+    bool activated = false;    // solved; moves are ignored from then on
+    std::vector<Vec3> posisi;  // world position of each block before the first frame
 
     void MovePuzzle(PuzzleBlock& block);
     void susunpuzle();

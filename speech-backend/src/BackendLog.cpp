@@ -47,19 +47,11 @@ void decoderMessage(void*, err_lvl_t severity, const char* format, ...) {
 
 }  // namespace
 
-void setLogLevel(int value) {
-    level = value;
-}
-int logLevel() {
-    return level;
-}
+void setLogLevel(int value) { level = value; }
+int logLevel() { return level; }
 
-void logError(std::string_view text) {
-    write("error", text);
-}
-void logWarning(std::string_view text) {
-    write("warning", text);
-}
+void logError(std::string_view text) { write("error", text); }
+void logWarning(std::string_view text) { write("warning", text); }
 
 void logInfo(std::string_view text) {
     if (level >= 0) {

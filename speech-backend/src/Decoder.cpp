@@ -47,12 +47,11 @@ std::unique_ptr<Decoder> Decoder::create(const Files& files, const DecoderSettin
     const std::string topn = std::to_string(settings.topn);
     // Our end-pointer decides what is speech, so the front end keeps every frame; the decoder
     // sees each utterance while it is spoken, so normalisation runs live.
-    cmd_ln_t* config =
-        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
-                    "-samprate", "16000", "-remove_silence", "no", "-cmn", "live", "-beam",
-                    beam.c_str(), "-wbeam", wbeam.c_str(), "-pbeam", pbeam.c_str(), "-topn",
-                    topn.c_str(), "-bestpath", "yes", "-allphone_ci",
-                    settings.ciPhoneLoop ? "yes" : "no", nullptr);
+    cmd_ln_t* config = cmd_ln_init(
+        nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-samprate", "16000",
+        "-remove_silence", "no", "-cmn", "live", "-beam", beam.c_str(), "-wbeam", wbeam.c_str(),
+        "-pbeam", pbeam.c_str(), "-topn", topn.c_str(), "-bestpath", "yes", "-allphone_ci",
+        settings.ciPhoneLoop ? "yes" : "no", nullptr);
     if (config == nullptr) {
         error = "the decoder settings were refused";
         return nullptr;

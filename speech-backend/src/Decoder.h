@@ -47,7 +47,7 @@ struct DecoderSettings {
     // (min-margin) how far below the phone loop's a phrase's fit may fall, natural log
     // per frame of its words, moved by margin-clarity times the phone loop's own score per frame
     double minMargin = -0.0014;
-    double marginClarity = 1.0;  // (margin-clarity)
+    double marginClarity = 1.0;      // (margin-clarity)
     double minWordMargin = -0.0058;  // (min-word-margin) the same for its worst word, acoustically
     double minConfidence = 0.4;      // (min-confidence) a phrase less sure than this is rejected
     // (clear-margin) a phrase whose margin passes min-margin by this much needs no confidence
@@ -56,7 +56,7 @@ struct DecoderSettings {
     // Alternatives
     int nbestPaths = 5;            // (nbest-paths) lattice paths read for alternatives
     double confidenceScale = 0.1;  // (confidence-scale) flattening of path scores into confidences
-    double altConfidence = 0.1;    // (alt-confidence) an alternative less sure than this is left out
+    double altConfidence = 0.1;  // (alt-confidence) an alternative less sure than this is left out
 };
 
 // A path of the decoder through one utterance.

@@ -15,8 +15,8 @@
 namespace samerti::asr {
 
 struct EndPointerSettings {
-    float onsetDb = 12.0f;       // a block this far above the background counts as speech
-    float releaseDb = 7.0f;      // within an utterance, blocks below this margin count as silence
+    float onsetDb = 12.0f;   // a block this far above the background counts as speech
+    float releaseDb = 7.0f;  // within an utterance, blocks below this margin count as silence
     // Within an utterance, blocks this far below its loudest also count as silence (0: off): a
     // reverberant room's tail stands above the background long after the reader stopped, and
     // without this the utterance would not end until the tail died away.
@@ -68,7 +68,7 @@ private:
     int quietRun_ = 0;              // blocks since the last speech block, in an utterance
     int speechBlocks_ = 0;          // loud blocks of the utterance
     int utteranceBlocks_ = 0;
-    float peak_ = 0.0f;             // loudest block of the utterance
+    float peak_ = 0.0f;  // loudest block of the utterance
     // Two one-pole high-pass stages at 200 Hz: last input and output of each.
     float previousIn_[2] = {0.0f, 0.0f};
     float previousOut_[2] = {0.0f, 0.0f};

@@ -214,9 +214,11 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
             return nullptr;
         }
     }
-    for (const auto& [checked, sizesOnly] :
-         {std::pair{folder, true}, {confPath, false}, {files.acousticModel, false},
-          {files.grammarDictionary, false}, {files.fillerDictionary, false}}) {
+    for (const auto& [checked, sizesOnly] : {std::pair{folder, true},
+                                             {confPath, false},
+                                             {files.acousticModel, false},
+                                             {files.grammarDictionary, false},
+                                             {files.fillerDictionary, false}}) {
         if (auto verified = manifest->verify(checked, sizesOnly); !verified) {
             error = verified.error();
             return nullptr;
@@ -320,8 +322,9 @@ std::unique_ptr<Decoder> Model::englishDecoder(std::string& error) const {
             englishChecked_ = true;
         }
     }
-    return Decoder::create({files_.englishAcousticModel, files_.dictionary, files_.languageModel, {}},
-                           decoder_, error);
+    return Decoder::create(
+        {files_.englishAcousticModel, files_.dictionary, files_.languageModel, {}}, decoder_,
+        error);
 }
 
 }  // namespace samerti::asr

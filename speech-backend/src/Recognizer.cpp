@@ -240,29 +240,26 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
         }
     }
     switch (event) {
-        case EndPointer::Event::Started:
-            utteranceStartBlock_ = blocksSeen_ - static_cast<std::int64_t>(recent_.size());
-            ditherState_ = 0;
-            cmnPending_ = model_->decoderSettings().cmnWindowMs > 0;
-            cmnHeld_.clear();
-            decoder_->startUtterance();
-            if (phoneLoop_) {
-                phoneLoop_->startUtterance();
-            }
-            for (const auto& earlier : recent_) {
-                hear(earlier);
-            }
-            recent_.clear();
-            break;
-        case EndPointer::Event::Completed:
-            completeUtterance();
-            break;
-        case EndPointer::Event::Dropped:
-            endUtterance();
-            logDetail("dropped a sound too short to be speech");
-            break;
-        case EndPointer::Event::None:
-            break;
+    case EndPointer::Event::Started:
+        utteranceStartBlock_ = blocksSeen_ - static_cast<std::int64_t>(recent_.size());
+        ditherState_ = 0;
+        cmnPending_ = model_->decoderSettings().cmnWindowMs > 0;
+        cmnHeld_.clear();
+        decoder_->startUtterance();
+        if (phoneLoop_) {
+            phoneLoop_->startUtterance();
+        }
+        for (const auto& earlier : recent_) {
+            hear(earlier);
+        }
+        recent_.clear();
+        break;
+    case EndPointer::Event::Completed: completeUtterance(); break;
+    case EndPointer::Event::Dropped:
+        endUtterance();
+        logDetail("dropped a sound too short to be speech");
+        break;
+    case EndPointer::Event::None: break;
     }
 }
 
@@ -338,8 +335,8 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     const std::vector<Segment> loopSegments = phoneLoop_->segments();
     const int frames = wordFrames(phraseSegments);
     const double loopPerFrame = phoneLoop_->bestPath().logScore / frames;
-    const double margin = phraseFit(phraseSegments, decoder_->garbagePhoneScore()) / frames -
-                          loopPerFrame;
+    const double margin =
+        phraseFit(phraseSegments, decoder_->garbagePhoneScore()) / frames - loopPerFrame;
     const double allowed = settings.minMargin + settings.marginClarity * loopPerFrame;
     const double wordMargin = worstWordMargin(phraseSegments, loopSegments);
     if (margin < allowed || wordMargin < settings.minWordMargin) {
@@ -361,8 +358,10 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
             heard += ' ' + segment.word + '@' + std::to_string(segment.startFrame);
             if (!segment.filler && !isGarbage(segment.word)) {
                 const double fit = loopScore(loopSegments, segment.startFrame, segment.endFrame);
-                heard += '(' + std::to_string((segment.acoustic - fit) /
-                                              (segment.endFrame - segment.startFrame + 1)) + ')';
+                heard += '(' +
+                         std::to_string((segment.acoustic - fit) /
+                                        (segment.endFrame - segment.startFrame + 1)) +
+                         ')';
             }
         }
         logDetail(heard);

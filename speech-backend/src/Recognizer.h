@@ -68,10 +68,10 @@ private:
     std::vector<std::int16_t> carry_;               // samples short of a whole block
     std::deque<std::vector<std::int16_t>> recent_;  // last blocks before an utterance starts
     std::deque<std::vector<std::int16_t>> quiet_;   // trailing quiet the decoders have not heard
-    std::uint32_t ditherState_ = 0;  // restarts with each utterance, so results repeat
+    std::uint32_t ditherState_ = 0;      // restarts with each utterance, so results repeat
     std::vector<std::int16_t> cmnHeld_;  // the utterance's start, held until its mean is known
     bool cmnPending_ = false;
-    std::int64_t blocksSeen_ = 0;                   // blocks of the stream so far
+    std::int64_t blocksSeen_ = 0;  // blocks of the stream so far
     std::int64_t utteranceStartBlock_ = 0;
 
     std::deque<std::string> completed_;  // results not fetched yet

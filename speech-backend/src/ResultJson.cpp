@@ -8,9 +8,7 @@ namespace samerti::asr {
 namespace {
 
 // Four decimals say all a confidence or a time in seconds can mean here, and keep results short.
-double rounded(double value) {
-    return std::round(value * 10000.0) / 10000.0;
-}
+double rounded(double value) { return std::round(value * 10000.0) / 10000.0; }
 
 }  // namespace
 
@@ -43,8 +41,6 @@ std::string resultJson(const std::vector<Alternative>& alternatives, int maxAlte
     return result.dump();
 }
 
-std::string partialJson(std::string_view text) {
-    return nlohmann::json{{"partial", text}}.dump();
-}
+std::string partialJson(std::string_view text) { return nlohmann::json{{"partial", text}}.dump(); }
 
 }  // namespace samerti::asr

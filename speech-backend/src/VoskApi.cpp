@@ -89,9 +89,7 @@ VoskModel* vosk_model_new(const char* model_path) {
     }
 }
 
-void vosk_model_free(VoskModel* model) {
-    delete model;
-}
+void vosk_model_free(VoskModel* model) { delete model; }
 
 int vosk_model_find_word(VoskModel* model, const char* word) {
     if (model == nullptr || word == nullptr) {
@@ -120,9 +118,7 @@ VoskRecognizer* vosk_recognizer_new_spk(VoskModel* model, float sample_rate,
     return makeRecognizer(model, sample_rate, nullptr);
 }
 
-void vosk_recognizer_free(VoskRecognizer* recognizer) {
-    delete recognizer;
-}
+void vosk_recognizer_free(VoskRecognizer* recognizer) { delete recognizer; }
 
 void vosk_recognizer_set_max_alternatives(VoskRecognizer* recognizer, int max_alternatives) {
     if (recognizer != nullptr) {
@@ -204,17 +200,11 @@ void vosk_recognizer_reset(VoskRecognizer* recognizer) {
     }
 }
 
-void vosk_set_log_level(int log_level) {
-    samerti::asr::setLogLevel(log_level);
-}
+void vosk_set_log_level(int log_level) { samerti::asr::setLogLevel(log_level); }
 
-void vosk_gpu_init(void) {
-    warnOnce("gpu", "no GPU is used: recognition runs on the CPU");
-}
+void vosk_gpu_init(void) { warnOnce("gpu", "no GPU is used: recognition runs on the CPU"); }
 
-void vosk_gpu_thread_init(void) {
-    warnOnce("gpu", "no GPU is used: recognition runs on the CPU");
-}
+void vosk_gpu_thread_init(void) { warnOnce("gpu", "no GPU is used: recognition runs on the CPU"); }
 
 VoskSpkModel* vosk_spk_model_new(const char* model_path) {
     warnOnce("spk-model", "speaker models are not available; none was loaded");

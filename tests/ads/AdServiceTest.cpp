@@ -119,10 +119,8 @@ TEST_F(AdServiceTest, ALoadCompletesOnceWithTheAdvertOrTheError) {
                 note("error " + error->message);
             }
         };
-        if (c.format == AdFormat::Interstitial)
-            ads->loadInterstitial("unit-x", {{"horor"}}, done);
-        else
-            ads->loadRewarded("unit-x", {{"horor"}}, done);
+        if (c.format == AdFormat::Interstitial) ads->loadInterstitial("unit-x", {{"horor"}}, done);
+        else ads->loadRewarded("unit-x", {{"horor"}}, done);
         EXPECT_TRUE(events.empty());  // never inside the call
         frames(3);
         EXPECT_EQ(events, Lines{c.succeeds ? "loaded unit-x" : "error tidak ada iklan"});
@@ -140,15 +138,22 @@ TEST_F(AdServiceTest, AShowReportsItsEventsOnceEachInOrder) {
         Lines expected;
     };
     const Case cases[] = {
-        {"interstitial closed", AdFormat::Interstitial, {Outcome::Completes},
+        {"interstitial closed",
+         AdFormat::Interstitial,
+         {Outcome::Completes},
          {"opened", "impression", "paid 1500", "closed"}},
-        {"interstitial clicked", AdFormat::Interstitial, {Outcome::Completes, true},
+        {"interstitial clicked",
+         AdFormat::Interstitial,
+         {Outcome::Completes, true},
          {"opened", "impression", "paid 1500", "clicked", "closed"}},
-        {"interstitial fails", AdFormat::Interstitial, {Outcome::FailsToShow},
-         {"failed: no fill"}},
-        {"rewarded watched", AdFormat::Rewarded, {Outcome::Completes},
+        {"interstitial fails", AdFormat::Interstitial, {Outcome::FailsToShow}, {"failed: no fill"}},
+        {"rewarded watched",
+         AdFormat::Rewarded,
+         {Outcome::Completes},
          {"opened", "impression", "paid 1500", "reward koin 10", "closed"}},
-        {"rewarded closed early", AdFormat::Rewarded, {Outcome::ClosedEarly},
+        {"rewarded closed early",
+         AdFormat::Rewarded,
+         {Outcome::ClosedEarly},
          {"opened", "impression", "paid 1500", "closed"}},
         {"rewarded fails", AdFormat::Rewarded, {Outcome::FailsToShow}, {"failed: no fill"}},
     };
@@ -287,10 +292,10 @@ TEST_F(BackendChoiceTest, TheNoneBackEndFailsEveryLoad) {
     banner->onLoadFailed = [&](const AdError& e) { said.push_back(e.message); };
     banner->load({});
     world.runFrame(0.02f);
-    EXPECT_EQ(said, (Lines{"off",
-                           "no interstitial advert: adverts are switched off (ads.backend none)",
-                           "no rewarded advert: adverts are switched off (ads.backend none)",
-                           "no banner advert: adverts are switched off (ads.backend none)"}));
+    EXPECT_EQ(said,
+              (Lines{"off", "no interstitial advert: adverts are switched off (ads.backend none)",
+                     "no rewarded advert: adverts are switched off (ads.backend none)",
+                     "no banner advert: adverts are switched off (ads.backend none)"}));
     EXPECT_FALSE(banner->loaded());
 }
 

@@ -202,8 +202,8 @@ public:
 };
 
 TEST_F(Machine, LookAtIsAskedEveryFrameAndTurnsTheHead) {
-    Transform& head = world.create("Kepala", &world.create("Badan", &enemy.transform()).transform())
-                          .transform();
+    Transform& head =
+        world.create("Kepala", &world.create("Badan", &enemy.transform()).transform()).transform();
     head.setLocalPosition({0, 1.5f, 0});
     SceneObject& player = world.create("Player");
     player.transform().setPosition({3, 1.5f, 0});  // to the enemy's right
@@ -262,7 +262,8 @@ class BadControllerFile : public AnimWorld, public ::testing::WithParamInterface
 TEST_P(BadControllerFile, IsRejectedNamingTheFileAndTheFault) {
     assets.write("clips/idle.json", R"({"length": 1, "loop": true})");
     assets.write("controllers/rusak.json", GetParam().text);
-    const Result<Asset<AnimController>> loaded = world.assets().load<AnimController>("controllers/rusak.json");
+    const Result<Asset<AnimController>> loaded =
+        world.assets().load<AnimController>("controllers/rusak.json");
     ASSERT_FALSE(loaded);
     const std::string& error = loaded.error();
     EXPECT_NE(error.find("asset controllers/rusak.json: "), std::string::npos) << error;
@@ -335,14 +336,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnimWorld, SceneNamingABadControllerFailsWithTheControllerFile) {
     assets.write("controllers/rusak.json",
-          R"({"states": [{"name": "idle", "clip": "clips/tiada.json"}]})");
+                 R"({"states": [{"name": "idle", "clip": "clips/tiada.json"}]})");
     assets.write("scenes/rumah.json", R"({"objects": [{"name": "Enemy", "components": [
         {"type": "AnimStateMachine", "controller": "controllers/rusak.json"}]}]})");
     LogCapture log;
     EXPECT_FALSE(world.scenes().loadNow("rumah"));
-    EXPECT_TRUE(log.contains("asset controllers/rusak.json: state idle: clip: asset "
-                             "clips/tiada.json: no such file",
-                             LogLevel::Error));
+    EXPECT_TRUE(
+        log.contains("asset controllers/rusak.json: state idle: clip: asset "
+                     "clips/tiada.json: no such file",
+                     LogLevel::Error));
 }
 
 }  // namespace

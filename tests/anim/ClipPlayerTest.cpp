@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 class ClipPlayback : public AnimWorld {
 protected:
     ClipPlayback()
-        : door(world.create("Pintu")), leaf(world.create("Daun", &door.transform())),
+        : door(world.create("Pintu")),
+          leaf(world.create("Daun", &door.transform())),
           player(door.add<ClipPlayer>()) {
         // Moves the leaf up, turns it a full circle and grows the door, over one second.
         player.clips = {clip("buka", R"({"length": 1, "tracks": [

@@ -129,11 +129,22 @@ TEST(AppAddresses, AcceptsWebAndStoreAddressesOnly) {
     EXPECT_EQ(app.openedUrls(), std::vector<std::string>(std::begin(accepted), std::end(accepted)));
 
     using namespace std::string_view_literals;
-    const std::string_view refused[] = {
-        "", "samerti.id", "file:///etc/passwd", "javascript:alert(1)", "ftp://samerti.id/",
-        "mailto:a@samerti.id", "-https://samerti.id", " https://samerti.id", "--help", "https:",
-        "https:samerti.id", "https:///etc/passwd", "appstream:", "appstream://",
-        "sh -c 'https://x'", "https://samerti.id/\0--help"sv};
+    const std::string_view refused[] = {"",
+                                        "samerti.id",
+                                        "file:///etc/passwd",
+                                        "javascript:alert(1)",
+                                        "ftp://samerti.id/",
+                                        "mailto:a@samerti.id",
+                                        "-https://samerti.id",
+                                        " https://samerti.id",
+                                        "--help",
+                                        "https:",
+                                        "https:samerti.id",
+                                        "https:///etc/passwd",
+                                        "appstream:",
+                                        "appstream://",
+                                        "sh -c 'https://x'",
+                                        "https://samerti.id/\0--help"sv};
     LogCapture log;
     for (std::string_view url : refused) EXPECT_FALSE(app.openUrl(url)) << url;
     EXPECT_EQ(app.openedUrls().size(), std::size(accepted));
@@ -282,12 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReachabilityCase{"CableUnplugged",
                          {loopback4, {"eth0", IFF_UP, AF_INET, "192.168.1.20"}},
                          Reachability::NotReachable},
-        ReachabilityCase{"LinkLocalOnly",
-                         {{"eth0", upRunning, AF_INET6, "fe80::1"},
-                          {"eth0", upRunning, AF_INET, "169.254.3.4"}},
-                         Reachability::NotReachable},
-        ReachabilityCase{"NoAddress", {{"eth0", upRunning, 0, nullptr}},
-                         Reachability::NotReachable}),
+        ReachabilityCase{
+            "LinkLocalOnly",
+            {{"eth0", upRunning, AF_INET6, "fe80::1"}, {"eth0", upRunning, AF_INET, "169.254.3.4"}},
+            Reachability::NotReachable},
+        ReachabilityCase{
+            "NoAddress", {{"eth0", upRunning, 0, nullptr}}, Reachability::NotReachable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppNetwork, AnOverrideReplacesTheJudgement) {

@@ -28,18 +28,27 @@ protected:
 };
 
 TEST_F(SettingsTest, EveryKindSurvivesAReloadWithItsKind) {
-    const std::pair<const char*, int> ints[] = {
-        {"zero", 0}, {"HasSaveGame", 0}, {"LoadGame", 1},
-        {"min", std::numeric_limits<int>::min()}, {"max", std::numeric_limits<int>::max()}};
+    const std::pair<const char*, int> ints[] = {{"zero", 0},
+                                                {"HasSaveGame", 0},
+                                                {"LoadGame", 1},
+                                                {"min", std::numeric_limits<int>::min()},
+                                                {"max", std::numeric_limits<int>::max()}};
     const std::pair<const char*, float> floats[] = {
-        {"Volume", 0.1f}, {"Sensitivity", 2.75f}, {"tutorial", 1.0f}, {"negativeZero", -0.0f},
+        {"Volume", 0.1f},
+        {"Sensitivity", 2.75f},
+        {"tutorial", 1.0f},
+        {"negativeZero", -0.0f},
         {"tiny", std::numeric_limits<float>::denorm_min()},
         {"huge", std::numeric_limits<float>::max()},
         {"lowest", std::numeric_limits<float>::lowest()},
-        {"odd", 16777215.0f}, {"third", 1.0f / 3.0f}};
-    const std::pair<const char*, std::string> strings[] = {
-        {"room", "hutan"}, {"empty", ""}, {"quotes", "say \"ucapkan\"\\ \n\t"},
-        {"arabic", "بِسْمِ اللَّهِ"}, {"nul", std::string("a\0b", 3)}, {"", "empty key"}};
+        {"odd", 16777215.0f},
+        {"third", 1.0f / 3.0f}};
+    const std::pair<const char*, std::string> strings[] = {{"room", "hutan"},
+                                                           {"empty", ""},
+                                                           {"quotes", "say \"ucapkan\"\\ \n\t"},
+                                                           {"arabic", "بِسْمِ اللَّهِ"},
+                                                           {"nul", std::string("a\0b", 3)},
+                                                           {"", "empty key"}};
     {
         Settings settings(file);
         for (auto [key, value] : ints) settings.setInt(key, value);
@@ -132,10 +141,10 @@ TEST_F(SettingsTest, WritesLeaveOnlyTheFileAndIgnoreAStaleTemporary) {
 TEST_F(SettingsTest, SettingTheHeldValueAgainWritesNothing) {
     Settings settings(file);
     settings.setFloat("Volume", 0.5f);
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
     settings.setFloat("Volume", 0.5f);
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(stat(file.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);  // every write renames a new file into place
 
@@ -198,10 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NoValue", R"({"LoadGame": {"kind": "int"}})", "no \"value\""},
         DamagedCase{"UnknownKind", R"({"LoadGame": {"kind": "bool", "value": true}})",
                     "unknown kind \"bool\""},
-        DamagedCase{"StringForInt", R"({"LoadGame": {"kind": "int", "value": "1"}})",
-                    "kind int"},
-        DamagedCase{"FractionForInt", R"({"LoadGame": {"kind": "int", "value": 1.5}})",
-                    "kind int"},
+        DamagedCase{"StringForInt", R"({"LoadGame": {"kind": "int", "value": "1"}})", "kind int"},
+        DamagedCase{"FractionForInt", R"({"LoadGame": {"kind": "int", "value": 1.5}})", "kind int"},
         DamagedCase{"IntOutOfRange", R"({"LoadGame": {"kind": "int", "value": 4294967296}})",
                     "out of range"},
         DamagedCase{"FloatOutOfRange", R"({"Volume": {"kind": "float", "value": 1e39}})",

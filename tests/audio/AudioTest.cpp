@@ -52,7 +52,7 @@ struct TimingCase {
     const char* name;
     double length;  // seconds
     float pitch;
-    float dt;       // frame length
+    float dt;  // frame length
 };
 
 class PlayTiming : public Sounds, public ::testing::WithParamInterface<TimingCase> {};
@@ -238,15 +238,14 @@ TEST_P(Distance, FadesWithDistanceFromTheListener) {
     EXPECT_NEAR(s.audibleVolume(), c.heard, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Audio, Distance,
-    ::testing::Values(DistanceCase{"twoDIgnoresDistance", 0, 40, 1, 500, 1},
-                      DistanceCase{"withinMinDistance", 1, 0.5f, 1, 500, 1},
-                      DistanceCase{"inverseDistance", 1, 4, 1, 500, 0.25f},
-                      DistanceCase{"widerMinDistance", 1, 8, 2, 500, 0.25f},
-                      DistanceCase{"noQuieterPastMax", 1, 100, 1, 10, 0.1f},
-                      DistanceCase{"halfBlend", 0.5f, 4, 1, 500, 0.625f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Audio, Distance,
+                         ::testing::Values(DistanceCase{"twoDIgnoresDistance", 0, 40, 1, 500, 1},
+                                           DistanceCase{"withinMinDistance", 1, 0.5f, 1, 500, 1},
+                                           DistanceCase{"inverseDistance", 1, 4, 1, 500, 0.25f},
+                                           DistanceCase{"widerMinDistance", 1, 8, 2, 500, 0.25f},
+                                           DistanceCase{"noQuieterPastMax", 1, 100, 1, 10, 0.1f},
+                                           DistanceCase{"halfBlend", 0.5f, 4, 1, 500, 0.625f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Sounds, ListenerFollowsItsObject) {
     SceneObject& ears = world.create("Kamera");
@@ -364,8 +363,9 @@ TEST(AudioBackends, UnusableBackEndsFallBackToSilentWithOneLine) {
         const char* device;
         const char* said;
     } cases[] = {
-        {"openal", "no such device", "audio: no sound device (OpenAL cannot open the output "
-                                     "device 'no such device'), playing silently"},
+        {"openal", "no such device",
+         "audio: no sound device (OpenAL cannot open the output "
+         "device 'no such device'), playing silently"},
         {"speaker", "", "audio: unknown back end 'speaker' (expected openal or silent)"},
     };
     for (const Case& c : cases) {

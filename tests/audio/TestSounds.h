@@ -18,8 +18,11 @@ enum class WavFormat { Pcm8, Pcm16, Pcm24, Pcm32, Float32, Float64 };
 // header that many tools write for more than two channels or more than 16 bits.
 inline std::string makeWav(const std::vector<float>& interleaved, int channels, int rate,
                            WavFormat format, bool extensible = false) {
-    const int bits = format == WavFormat::Pcm8 ? 8 : format == WavFormat::Pcm16 ? 16
-                     : format == WavFormat::Pcm24 ? 24 : format == WavFormat::Float64 ? 64 : 32;
+    const int bits = format == WavFormat::Pcm8      ? 8
+                     : format == WavFormat::Pcm16   ? 16
+                     : format == WavFormat::Pcm24   ? 24
+                     : format == WavFormat::Float64 ? 64
+                                                    : 32;
     const bool isFloat = format == WavFormat::Float32 || format == WavFormat::Float64;
     std::string data;
     auto put = [&data](std::uint64_t v, int bytes) {

@@ -67,12 +67,18 @@ TEST(InputScriptParse, AnEmptyScriptIsValid) {
 }
 
 TEST(InputScriptParse, ALeadingByteOrderMarkIsSkippedOnlyAtTheStart) {
-    const auto result = InputScript::parse("\xEF\xBB\xBF" "0 tap Interact\r\n1 tap Pause\n", "bom.txt");
+    const auto result = InputScript::parse(
+        "\xEF\xBB\xBF"
+        "0 tap Interact\r\n1 tap Pause\n",
+        "bom.txt");
     ASSERT_TRUE(result) << result.error();
     ASSERT_EQ(result->actions().size(), 2u);
     EXPECT_EQ(std::get<InputScript::TapButton>(result->actions()[0].action).name, "Interact");
     // Anywhere else it is a stray character, named with its line.
-    const auto later = InputScript::parse("0 tap Interact\n\xEF\xBB\xBF" "1 tap Pause\n", "bom.txt");
+    const auto later = InputScript::parse(
+        "0 tap Interact\n\xEF\xBB\xBF"
+        "1 tap Pause\n",
+        "bom.txt");
     ASSERT_FALSE(later);
     EXPECT_EQ(later.error().rfind("bom.txt:2: ", 0), 0u) << later.error();
 }
@@ -99,8 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "input.txt:7: unknown key 'Spce'"},
         ErrorCase{"TimeGoesBackwards", "1 press A\n0.5 release A",
                   "input.txt:2: time 0.5 is before the previous action's time 1"},
-        ErrorCase{"NotATime", "soon press A", "input.txt:1: expected a time in seconds >= 0 at "
-                                              "the start, got 'soon'"},
+        ErrorCase{"NotATime", "soon press A",
+                  "input.txt:1: expected a time in seconds >= 0 at "
+                  "the start, got 'soon'"},
         ErrorCase{"NegativeTime", "-1 press A",
                   "input.txt:1: expected a time in seconds >= 0 at the start, got '-1'"},
         ErrorCase{"TimeWithoutAction", "\n2", "input.txt:2: expected an action after the time"},
@@ -216,8 +223,9 @@ TEST_F(ScriptPlayback, TapHoldsTheButtonForExactlyOneFrame) {
 
 TEST_F(ScriptPlayback, ActionsDueTogetherAllApplyInFileOrder) {
     // A late first frame (the clock jumped) must still apply everything it reached, in order.
-    load("0 axis Horizontal 0.5\n0.01 axis Horizontal -1\n0.02 touch begin 0 100 50\n"
-         "0.02 touch end 0\n0.5 press Drop\n");
+    load(
+        "0 axis Horizontal 0.5\n0.01 axis Horizontal -1\n0.02 touch begin 0 100 50\n"
+        "0.02 touch end 0\n0.5 press Drop\n");
     frame();
     EXPECT_TRUE(virtualInput.hasAxis("Horizontal"));
     EXPECT_EQ(virtualInput.axis("Horizontal"), -1.0f);

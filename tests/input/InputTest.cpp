@@ -166,8 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, TouchPhases,
     testing::Values(
         TouchCase{"BeginMoveHoldEnd",
-                  {{[](Input& in) { in.touchBegin(0, {10, 20}); }, {{0, P::Began, {10, 20}, {}}}},
-                   {[](Input& in) { in.touchMove(0, {15, 18}); },
+                  {{[](Input& in) {
+                        in.touchBegin(0, {10, 20});
+                    },
+                    {{0, P::Began, {10, 20}, {}}}},
+                   {[](Input& in) {
+                        in.touchMove(0, {15, 18});
+                    },
                     {{0, P::Moved, {15, 18}, {5, -2}}}},
                    {nullptr, {{0, P::Stationary, {15, 18}, {}}}},
                    {[](Input& in) { in.touchEnd(0); }, {{0, P::Ended, {15, 18}, {}}}},
@@ -191,7 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {nullptr, {{1, P::Ended, {9, 2}, {9, 2}}}},
                    {nullptr, {}}}},
         TouchCase{"AReusedFingerIdEndsBeforeItBeginsAgain",
-                  {{[](Input& in) { in.touchBegin(0, {1, 1}); }, {{0, P::Began, {1, 1}, {}}}},
+                  {{[](Input& in) {
+                        in.touchBegin(0, {1, 1});
+                    },
+                    {{0, P::Began, {1, 1}, {}}}},
                    {[](Input& in) {
                         in.touchEnd(0);
                         in.touchBegin(0, {50, 60});
@@ -199,25 +207,28 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, P::Ended, {1, 1}, {}}}},
                    {nullptr, {{0, P::Began, {50, 60}, {}}}}}},
         TouchCase{"CancelIsListedOnce",
-                  {{[](Input& in) { in.touchBegin(2, {5, 5}); }, {{2, P::Began, {5, 5}, {}}}},
+                  {{[](Input& in) {
+                        in.touchBegin(2, {5, 5});
+                    },
+                    {{2, P::Began, {5, 5}, {}}}},
                    {[](Input& in) { in.touchCancel(2); }, {{2, P::Canceled, {5, 5}, {}}}},
                    {nullptr, {}}}},
-        TouchCase{"FingersKeepTheOrderTheyTouchedDownIn",
-                  {{[](Input& in) {
-                        in.touchBegin(5, {100, 0});
-                        in.touchBegin(2, {200, 0});
-                    },
-                    {{5, P::Began, {100, 0}, {}}, {2, P::Began, {200, 0}, {}}}},
-                   {[](Input& in) {
-                        in.touchEnd(5);
-                        in.touchMove(2, {210, 0});
-                        in.touchBegin(7, {300, 0});
-                    },
-                    {{5, P::Ended, {100, 0}, {}},
-                     {2, P::Moved, {210, 0}, {10, 0}},
-                     {7, P::Began, {300, 0}, {}}}},
-                   {nullptr,
-                    {{2, P::Stationary, {210, 0}, {}}, {7, P::Stationary, {300, 0}, {}}}}}}),
+        TouchCase{
+            "FingersKeepTheOrderTheyTouchedDownIn",
+            {{[](Input& in) {
+                  in.touchBegin(5, {100, 0});
+                  in.touchBegin(2, {200, 0});
+              },
+              {{5, P::Began, {100, 0}, {}}, {2, P::Began, {200, 0}, {}}}},
+             {[](Input& in) {
+                  in.touchEnd(5);
+                  in.touchMove(2, {210, 0});
+                  in.touchBegin(7, {300, 0});
+              },
+              {{5, P::Ended, {100, 0}, {}},
+               {2, P::Moved, {210, 0}, {10, 0}},
+               {7, P::Began, {300, 0}, {}}}},
+             {nullptr, {{2, P::Stationary, {210, 0}, {}}, {7, P::Stationary, {300, 0}, {}}}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Touches, EventsForAFingerThatIsNotDownAreLoggedAndDropped) {
@@ -280,11 +291,13 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"StopsAtMinusOne", "Vertical", {{{Key::Down}, 40}}, -1.0f, -1},
         AxisCase{"FallsBackAtGravity", "Horizontal", {{{Key::D}, 40}, {{}, 5}}, 0.7f, 0},
         AxisCase{"FallsBackToZeroAndStays", "Horizontal", {{{Key::D}, 40}, {{}, 40}}, 0.0f, 0},
-        AxisCase{"OppositeKeySnapsThroughZero", "Horizontal", {{{Key::D}, 40}, {{Key::A}, 1}},
-                 -0.06f, -1},
+        AxisCase{"OppositeKeySnapsThroughZero",
+                 "Horizontal",
+                 {{{Key::D}, 40}, {{Key::A}, 1}},
+                 -0.06f,
+                 -1},
         AxisCase{"BothDirectionsCancel", "Vertical", {{{Key::W, Key::S}, 10}}, 0.0f, 0},
-        AxisCase{"ArrowAndLetterTogetherStillOne", "Vertical", {{{Key::W, Key::Up}, 40}}, 1.0f,
-                 1},
+        AxisCase{"ArrowAndLetterTogetherStillOne", "Vertical", {{{Key::W, Key::Up}, 40}}, 1.0f, 1},
         AxisCase{"OtherAxisUntouched", "Vertical", {{{Key::D}, 10}}, 0.0f, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

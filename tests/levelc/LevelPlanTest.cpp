@@ -84,11 +84,13 @@ TEST(LevelPlan, DoorsTurnWithTheirWalls) {
     const Case cases[] = {
         // walls above and below: turned a quarter, the hinge (local -x) towards +z
         {"#####\n#.#.#\n#.D.#\n#.#.#\n#####\n", {2.5, 0, 3.0}, {0, 90, 0}},
-        {"#####\n#...#\n##D##\n#...#\n#####\n", {2.0, 0, 2.5}, {0, 0, 0}},   // walls left and right
+        {"#####\n#...#\n##D##\n#...#\n#####\n", {2.0, 0, 2.5}, {0, 0, 0}},  // walls left and right
     };
     for (const Case& c : cases) {
-        const json scene = compiled(std::string("[legend]\nD = {\"door\": true, \"id\": \"d\", \"offset\": [-0.5, 0, 0]}\n"
-                                                "[plan]\n") + c.plan);
+        const json scene = compiled(
+            std::string("[legend]\nD = {\"door\": true, \"id\": \"d\", \"offset\": [-0.5, 0, 0]}\n"
+                        "[plan]\n") +
+            c.plan);
         const json* door = findNamed(scene, "d");
         ASSERT_NE(door, nullptr) << c.plan;
         EXPECT_EQ((*door)["position"], c.position) << c.plan;
@@ -136,7 +138,8 @@ TEST(LevelPlan, MistakesAreRefusedWithWhereTheyAre) {
         const char* message;
     };
     const Case cases[] = {
-        {"[plan]\n####\n#..#\n#.#\n####\n", "line 4: the row is 3 characters wide, the plan's first row 4"},
+        {"[plan]\n####\n#..#\n#.#\n####\n",
+         "line 4: the row is 3 characters wide, the plan's first row 4"},
         {"[plan]\n####\n#.Q#\n####\n", "line 3, column 3: unknown letter 'Q' (not in the legend)"},
         {"[plan]\n####\n#.\t#\n####\n", "line 3, column 3: unknown letter a tab"},
         {"[legend]\nD = {\"door\": true}\n[plan]\n#####\n#...#\n#.D.#\n#...#\n#####\n",
@@ -152,23 +155,31 @@ TEST(LevelPlan, MistakesAreRefusedWithWhereTheyAre) {
         {"[level]\ncell = 1\n", "no [plan] section"},
         {"[plan]\n", "line 1: the [plan] is empty"},
         {"[legend]\nB = {\"id\": \n[plan]\n###\n#B#\n###\n", "line 2: "},
-        {"[legend]\nB = [1, 2]\n[plan]\n###\n#B#\n###\n", "line 2: the entry must be a JSON object"},
+        {"[legend]\nB = [1, 2]\n[plan]\n###\n#B#\n###\n",
+         "line 2: the entry must be a JSON object"},
         {"[legend]\n# = {}\n[plan]\n###\n#.#\n###\n", "line 2: '#' is the plan's own"},
-        {"[legend]\nB = {}\nB = {}\n[plan]\n###\n#B#\n###\n", "line 3: 'B' is already in the legend (line 2)"},
-        {"[legend]\nB = {\"position\": [1, 2, 3]}\n[plan]\n###\n#B#\n###\n", "line 2: the plan sets the position"},
-        {"[legend]\nB = {\"offset\": [1, 2]}\n[plan]\n###\n#B#\n###\n", "line 2: offset must be [x, y, z]"},
-        {"[legend]\nB = {\"id\": \"x\"}\n[plan]\n####\n#BB#\n####\n", "line 5, column 3: id 'x' is already used"},
+        {"[legend]\nB = {}\nB = {}\n[plan]\n###\n#B#\n###\n",
+         "line 3: 'B' is already in the legend (line 2)"},
+        {"[legend]\nB = {\"position\": [1, 2, 3]}\n[plan]\n###\n#B#\n###\n",
+         "line 2: the plan sets the position"},
+        {"[legend]\nB = {\"offset\": [1, 2]}\n[plan]\n###\n#B#\n###\n",
+         "line 2: offset must be [x, y, z]"},
+        {"[legend]\nB = {\"id\": \"x\"}\n[plan]\n####\n#BB#\n####\n",
+         "line 5, column 3: id 'x' is already used"},
         {"[legend]\nP = {\"place\": \"player\"}\n[plan]\n###\n#P#\n###\n",
          "line 5, column 2: 'P' places 'player', which no object of the [extras] has"},
         {"[legend]\nP = {\"place\": \"p\", \"name\": \"x\"}\n[plan]\n###\n#P#\n###\n",
          "line 2: a place entry sets only offset and rotation, not name"},
-        {"[legend]\nP = {\"place\": \"p\"}\n[plan]\n####\n#PP#\n####\n[extras]\n{\"objects\": [{\"id\": \"p\"}]}\n",
+        {"[legend]\nP = {\"place\": \"p\"}\n[plan]\n####\n#PP#\n####\n[extras]\n{\"objects\": "
+         "[{\"id\": \"p\"}]}\n",
          "line 5, column 3: 'P' places 'p' a second time"},
         {"[level]\nwidth = 3\n[plan]\n###\n#.#\n###\n", "line 2: unknown key 'width'"},
-        {"[level]\ncell = 0\n[plan]\n###\n#.#\n###\n", "line 2: cell must be a number in [0.25, 10], got '0'"},
+        {"[level]\ncell = 0\n[plan]\n###\n#.#\n###\n",
+         "line 2: cell must be a number in [0.25, 10], got '0'"},
         {"[level]\ncell = 1,5\n[plan]\n###\n#.#\n###\n", "line 2: cell must be a number"},
         {"[level]\nwallColor = red\n[plan]\n###\n#.#\n###\n", "line 2: wallColor must be a colour"},
-        {"[level]\nheight = 2\ndoorHeight = 3\n[plan]\n###\n#.#\n###\n", "doorHeight is above height"},
+        {"[level]\nheight = 2\ndoorHeight = 3\n[plan]\n###\n#.#\n###\n",
+         "doorHeight is above height"},
         {"[rooms]\n", "line 1: unknown section [rooms]"},
         {"[plan]\n###\n#.#\n###\n[plan]\n", "line 5: a second [plan] section"},
         {"hello\n[plan]\n", "line 1: text before the first section"},
@@ -180,7 +191,8 @@ TEST(LevelPlan, MistakesAreRefusedWithWhereTheyAre) {
     for (const Case& c : cases) {
         samerti::Result<json> scene = compilePlan(c.plan);
         ASSERT_FALSE(scene) << c.plan;
-        EXPECT_NE(scene.error().find(c.message), std::string::npos) << c.plan << "\n  got: " << scene.error();
+        EXPECT_NE(scene.error().find(c.message), std::string::npos)
+            << c.plan << "\n  got: " << scene.error();
     }
 }
 
@@ -208,9 +220,16 @@ P = {"place": "player", "offset": [0, 1, 0]}
         for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
             const size_t at = random() % plan.size();
             switch (random() % 3) {
-                case 0: plan[at] = alphabet[random() % alphabet.size()]; break;
-                case 1: plan.erase(plan.begin() + static_cast<std::ptrdiff_t>(at), plan.begin() + static_cast<std::ptrdiff_t>(std::min(plan.size(), at + 1 + random() % 4))); break;
-                default: plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(at), alphabet[random() % alphabet.size()]); break;
+            case 0: plan[at] = alphabet[random() % alphabet.size()]; break;
+            case 1:
+                plan.erase(plan.begin() + static_cast<std::ptrdiff_t>(at),
+                           plan.begin() + static_cast<std::ptrdiff_t>(
+                                              std::min(plan.size(), at + 1 + random() % 4)));
+                break;
+            default:
+                plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(at),
+                            alphabet[random() % alphabet.size()]);
+                break;
             }
             if (plan.empty()) plan = "x";
         }
@@ -218,8 +237,10 @@ P = {"place": "player", "offset": [0, 1, 0]}
         if (!scene) {
             // Every refusal says where to look.
             const std::string& e = scene.error();
-            EXPECT_TRUE(e.rfind("line ", 0) == 0 || e.rfind("the plan", 0) == 0 || e.rfind("[", 0) == 0)
-                << e << "\n" << plan;
+            EXPECT_TRUE(e.rfind("line ", 0) == 0 || e.rfind("the plan", 0) == 0 ||
+                        e.rfind("[", 0) == 0)
+                << e << "\n"
+                << plan;
             continue;
         }
         ++compiledOnes;

@@ -13,9 +13,9 @@ struct AngleCase {
 
 TEST(Mathf, DeltaAngleTakesTheShortWayRound) {
     const AngleCase cases[] = {
-        {0, 90, 90},     {0, 270, -90},  {350, 10, 20},  {10, 350, -20},  {0, 180, 180},
-        {180, 0, 180},   {-720, 30, 30}, {0, 540, 180},  {0, -190, 170},  {45, 45, 0},
-        {359, 1, 2},     {1, 359, -2},   {-10, 370, 20}, {1000, -1000, 160},
+        {0, 90, 90},   {0, 270, -90},  {350, 10, 20},  {10, 350, -20},     {0, 180, 180},
+        {180, 0, 180}, {-720, 30, 30}, {0, 540, 180},  {0, -190, 170},     {45, 45, 0},
+        {359, 1, 2},   {1, 359, -2},   {-10, 370, 20}, {1000, -1000, 160},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(deltaAngle(c.a, c.b), c.expected, 1e-3f) << c.a << " to " << c.b;
@@ -36,7 +36,7 @@ TEST(Mathf, MoveTowardsAngleWrapsAndLands) {
 }
 
 TEST(Mathf, RepeatAndPingPongAreNeverNegative) {
-    const AngleCase repeats[] = {{5, 3, 2},   {-1, 3, 2},  {-3, 3, 0},        {3, 3, 0},
+    const AngleCase repeats[] = {{5, 3, 2},       {-1, 3, 2},       {-3, 3, 0},      {3, 3, 0},
                                  {0.5f, 1, 0.5f}, {-370, 360, 350}, {-1e-9f, 360, 0}};
     for (const auto& c : repeats) {
         const float r = repeat(c.a, c.b);
@@ -44,7 +44,7 @@ TEST(Mathf, RepeatAndPingPongAreNeverNegative) {
         EXPECT_GE(r, 0.0f);
         EXPECT_LT(r, c.b);
     }
-    const AngleCase bounces[] = {{0, 2, 0}, {1, 2, 1}, {2, 2, 2}, {3, 2, 1},
+    const AngleCase bounces[] = {{0, 2, 0}, {1, 2, 1},  {2, 2, 2},      {3, 2, 1},
                                  {4, 2, 0}, {-1, 2, 1}, {5.5f, 2, 1.5f}};
     for (const auto& c : bounces) {
         EXPECT_NEAR(pingPong(c.a, c.b), c.expected, 1e-5f) << "pingPong(" << c.a << ")";

@@ -30,13 +30,13 @@ TEST(QuatEuler, RotatesVectorsAsTheFrameDefines) {
     const float h = std::sqrt(0.5f);
     const EulerVectorCase cases[] = {
         {{0, 0, 0}, Vec3::forward(), Vec3::forward()},
-        {{90, 0, 0}, Vec3::forward(), Vec3::down()},      // +X pitches the view down
+        {{90, 0, 0}, Vec3::forward(), Vec3::down()},  // +X pitches the view down
         {{-90, 0, 0}, Vec3::forward(), Vec3::up()},
         {{45, 0, 0}, Vec3::forward(), {0, -h, h}},
-        {{0, 90, 0}, Vec3::forward(), Vec3::right()},     // +Y turns right
+        {{0, 90, 0}, Vec3::forward(), Vec3::right()},  // +Y turns right
         {{0, -90, 0}, Vec3::forward(), Vec3::left()},
         {{0, 180, 0}, Vec3::forward(), Vec3::back()},
-        {{0, 0, 90}, Vec3::right(), Vec3::up()},          // +Z rolls right toward up
+        {{0, 0, 90}, Vec3::right(), Vec3::up()},  // +Z rolls right toward up
         {{0, 0, 90}, Vec3::forward(), Vec3::forward()},
         // Order Z, then X, then Y: each case below comes out differently in any other order.
         {{90, 0, 90}, Vec3::right(), Vec3::forward()},
@@ -89,7 +89,7 @@ TEST(QuatEuler, ReadsBackInZeroTo360) {
         {{0, 720, -30}, {0, 0, 330}},
         {{-90, 0, 0}, {270, 0, 0}},
         {{89, 0, 0}, {89, 0, 0}},
-        {{100, 0, 0}, {80, 180, 180}},   // past straight down: the same rotation, upright reading
+        {{100, 0, 0}, {80, 180, 180}},  // past straight down: the same rotation, upright reading
         {{-45, -135, -170}, {315, 225, 190}},
         // Straight down or up the roll folds into the yaw.
         {{90, 30, 20}, {90, 10, 0}},
@@ -137,7 +137,7 @@ TEST(QuatLookRotation, FacesTheMainDirections) {
         {{1, 0, 1}, Vec3::up(), {0, 45, 0}},
         {{0, -1, 1}, Vec3::up(), {45, 0, 0}},
         {{-3, 0, -3}, Vec3::up(), {0, 225, 0}},
-        {{0, 0, 5}, {0, 2, 0}, {0, 0, 0}},           // lengths do not matter
+        {{0, 0, 5}, {0, 2, 0}, {0, 0, 0}},              // lengths do not matter
         {Vec3::forward(), Vec3::right(), {0, 0, 270}},  // up turned onto right: a roll
         {Vec3::forward(), {0, 1, 1}, {0, 0, 0}},        // up is made square to forward
     };
@@ -227,9 +227,9 @@ TEST(QuatAngle, MeasuresDegreesBetweenRotations) {
         {i, Quat::euler(0, 180, 0), 180},
         {Quat::euler(0, 10, 0), Quat::euler(0, 350, 0), 20},
         {Quat::euler(30, 0, 0), Quat::euler(-30, 0, 0), 60},
-        {i, angleAxis(360, Vec3::up()), 0},             // -identity: the same rotation
-        {i, angleAxis(0.2f, Vec3::up()), 0.2f},          // |dot| = 0.9999985, just counted
-        {i, angleAxis(0.15f, Vec3::up()), 0},            // |dot| = 0.9999991 > 0.999999
+        {i, angleAxis(360, Vec3::up()), 0},      // -identity: the same rotation
+        {i, angleAxis(0.2f, Vec3::up()), 0.2f},  // |dot| = 0.9999985, just counted
+        {i, angleAxis(0.15f, Vec3::up()), 0},    // |dot| = 0.9999991 > 0.999999
         {i, angleAxis(0.1f, Vec3::right()), 0},
     };
     for (const auto& c : cases) {

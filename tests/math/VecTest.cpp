@@ -56,7 +56,7 @@ TEST(Vec, AngleBetweenDirections) {
         {Vec3::forward(), Vec3::right(), 90},
         {Vec3::forward(), Vec3::back(), 180},
         {{1, 0, 1}, {0, 0, 5}, 45},
-        {{2, 2, 2}, {1, 1, 1}, 0},        // cosine a hair above 1 is clamped, not NaN
+        {{2, 2, 2}, {1, 1, 1}, 0},  // cosine a hair above 1 is clamped, not NaN
         {{-3, -3, -3}, {1, 1, 1}, 180},
         {Vec3::zero(), Vec3::forward(), 0},
         {{1e-8f, 0, 0}, {0, 1e-8f, 0}, 0},  // lengths' product below 1e-15
@@ -80,10 +80,8 @@ TEST(Vec, MoveTowardsNeverPassesTheTarget) {
         Vec3 expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {3, 4, 0}, 2, {1.2f, 1.6f, 0}},
-        {{0, 0, 0}, {3, 4, 0}, 5, {3, 4, 0}},
-        {{0, 0, 0}, {3, 4, 0}, 50, {3, 4, 0}},
-        {{0, 0, 0}, {3, 4, 0}, 0, {0, 0, 0}},
+        {{0, 0, 0}, {3, 4, 0}, 2, {1.2f, 1.6f, 0}},    {{0, 0, 0}, {3, 4, 0}, 5, {3, 4, 0}},
+        {{0, 0, 0}, {3, 4, 0}, 50, {3, 4, 0}},         {{0, 0, 0}, {3, 4, 0}, 0, {0, 0, 0}},
         {{0, 0, 0}, {3, 4, 0}, -1, {-0.6f, -0.8f, 0}},  // a negative step backs away
         {{1, 1, 1}, {1, 1, 1}, 0, {1, 1, 1}},
     };

@@ -78,11 +78,8 @@ TEST(ObjFile, MirrorsOnXAndFansSoFacesStillFaceOutward) {
 
 TEST(ObjFile, ReadsEveryCornerForm) {
     const std::pair<const char*, ObjCorner> cases[] = {
-        {"2", {1, kNone, kNone}},
-        {"2/3", {1, 2, kNone}},
-        {"2//1", {1, kNone, 0}},
-        {"2/3/1", {1, 2, 0}},
-        {"-2/-1/-1", {1, 2, 0}},
+        {"2", {1, kNone, kNone}}, {"2/3", {1, 2, kNone}},  {"2//1", {1, kNone, 0}},
+        {"2/3/1", {1, 2, 0}},     {"-2/-1/-1", {1, 2, 0}},
     };
     for (const auto& [corner, want] : cases) {
         const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\nf " +
@@ -94,9 +91,8 @@ TEST(ObjFile, ReadsEveryCornerForm) {
 }
 
 TEST(ObjFile, PositionsOnlySkipsCoordinatesUnchecked) {
-    const Result<ObjFile> file =
-        parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt x\nvn 0 0\nf 1/7/9 2/x 3//5\n",
-                 ObjContent::Positions);
+    const Result<ObjFile> file = parseObj(
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt x\nvn 0 0\nf 1/7/9 2/x 3//5\n", ObjContent::Positions);
     ASSERT_TRUE(file) << file.error();
     EXPECT_TRUE(file->uvs.empty());
     EXPECT_TRUE(file->normals.empty());
@@ -104,7 +100,8 @@ TEST(ObjFile, PositionsOnlySkipsCoordinatesUnchecked) {
     EXPECT_EQ(file->triangles[0].corners[0], (ObjCorner{0, kNone, kNone}));
 
     // The positions are still held to the same rules.
-    const Result<ObjFile> bad = parseObj("v 0 0 0\nv 1 0 0\nf 1/1 2/1 3/1\n", ObjContent::Positions);
+    const Result<ObjFile> bad =
+        parseObj("v 0 0 0\nv 1 0 0\nf 1/1 2/1 3/1\n", ObjContent::Positions);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(), "line 3: corner refers to a missing vertex: 3/1");
 }

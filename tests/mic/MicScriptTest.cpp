@@ -16,7 +16,8 @@ namespace {
 TEST(MicScript, TheRoomHearsEachFileFromItsTimeWhetherOrNotARecordingRuns) {
     const TempFolder dir;
     dir.write("a.wav", makeWav(std::vector<float>(8000, 0.25f), 1, 16000, WavFormat::Float32));
-    dir.write("b.wav", makeWav(std::vector<float>(800, 0.5f), 1, 8000, WavFormat::Float32));  // 0.1 s
+    dir.write("b.wav",
+              makeWav(std::vector<float>(800, 0.5f), 1, 8000, WavFormat::Float32));  // 0.1 s
     const auto script = dir.write("mic.txt", "# a test room\n0.5 a.wav\n\n0.75  b.wav  # over a\n");
     World world({.assetFolder = dir.root()});
     Microphone& mic = world.addService<Microphone>("file", script);

@@ -275,8 +275,8 @@ TEST(NoMicrophone, BadFileAndBadRequestsAreNamed) {
     World world;
     Microphone& none = world.addService<Microphone>("file", broken);
     EXPECT_EQ(none.backend(), "none");
-    EXPECT_TRUE(log.contains("microphone: cannot read " + broken.string() + ": WAV: ",
-                             LogLevel::Error));
+    EXPECT_TRUE(
+        log.contains("microphone: cannot read " + broken.string() + ": WAV: ", LogLevel::Error));
 
     World other;
     const auto good = folder.write("suara.wav", silentWav(100, 16000));

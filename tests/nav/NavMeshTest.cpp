@@ -8,9 +8,9 @@
 namespace samerti {
 namespace {
 
-using test::Geometry;
 using test::crossesWall;
 using test::floorWithWall;
+using test::Geometry;
 
 NavMesh buildOrFail(const Geometry& g, const NavBuildSettings& settings = {}) {
     NavMeshBuild build = NavMesh::build(g.vertices, g.indices, settings);
@@ -171,7 +171,8 @@ TEST(NavMeshBuild, SizesBeyondWhatAGridHoldsAreRefusedBeforeAnythingIsAllocated)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const NavMeshBuild build = NavMesh::build(c.geometry.vertices, c.geometry.indices, c.settings);
+        const NavMeshBuild build =
+            NavMesh::build(c.geometry.vertices, c.geometry.indices, c.settings);
         EXPECT_EQ(build.status, NavBuildStatus::Failed);
         EXPECT_NE(build.error.find(c.message), std::string::npos) << build.error;
     }

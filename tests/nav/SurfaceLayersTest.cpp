@@ -50,9 +50,9 @@ TEST_F(SurfaceLayers, ExcludedDoorLayerLeavesTheWayOpenButStillStopsRays) {
         const char* navigation;
         NavStatus across;
     } cases[] = {
-        {"{}", NavStatus::Partial},                                 // the door walls the way
-        {R"({"excludeLayers": ["Pintu"]})", NavStatus::Success},    // left out by name
-        {R"({"layers": ["Default"]})", NavStatus::Success},         // only the named layers
+        {"{}", NavStatus::Partial},                               // the door walls the way
+        {R"({"excludeLayers": ["Pintu"]})", NavStatus::Success},  // left out by name
+        {R"({"layers": ["Default"]})", NavStatus::Success},       // only the named layers
         {R"({"layers": ["Default", "Pintu"], "excludeLayers": 512})", NavStatus::Success},
     };
     for (const auto& c : cases) {

@@ -132,9 +132,9 @@ private:
 // A complete HTTP/1.1 response with a body.
 inline std::string httpResponse(int status, const std::string& reason, const std::string& body,
                                 const std::string& extraHeaders = {}) {
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" +
-           body;
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+           extraHeaders + "\r\n" + body;
 }
 
 }  // namespace samerti::test

@@ -49,14 +49,15 @@ TEST_P(RayMaskTest, NearestHitOnTheMaskedLayers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, RayMaskTest,
-    ::testing::Values(
-        MaskCase{"DefaultMaskHitsTriggers", LayerMask::defaultRaycast(), QueryTriggers::Hit, "grab", 2},
-        MaskCase{"DefaultMaskSkipsIgnoreRaycast", LayerMask::defaultRaycast(), QueryTriggers::Ignore,
-                 "eight", 6},
-        MaskCase{"EveryLayer", LayerMask::all(), QueryTriggers::Ignore, "ignored", 4},
-        MaskCase{"OneLayer", LayerMask::of(0), QueryTriggers::Ignore, "wall", 8},
-        MaskCase{"NoLayer", LayerMask::none(), QueryTriggers::Hit, "", 0},
-        MaskCase{"LayerWithNothingOnIt", LayerMask::of(12), QueryTriggers::Hit, "", 0}),
+    ::testing::Values(MaskCase{"DefaultMaskHitsTriggers", LayerMask::defaultRaycast(),
+                               QueryTriggers::Hit, "grab", 2},
+                      MaskCase{"DefaultMaskSkipsIgnoreRaycast", LayerMask::defaultRaycast(),
+                               QueryTriggers::Ignore, "eight", 6},
+                      MaskCase{"EveryLayer", LayerMask::all(), QueryTriggers::Ignore, "ignored", 4},
+                      MaskCase{"OneLayer", LayerMask::of(0), QueryTriggers::Ignore, "wall", 8},
+                      MaskCase{"NoLayer", LayerMask::none(), QueryTriggers::Hit, "", 0},
+                      MaskCase{"LayerWithNothingOnIt", LayerMask::of(12), QueryTriggers::Hit, "",
+                               0}),
     [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CastTest, RayTooShortHitsNothingAndAllHitsComeNearestFirst) {
@@ -148,8 +149,9 @@ TEST_F(CastTest, OverlapSphereListsWhatItTouches) {
     };
     EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 0.8f)),
               (std::vector<std::string>{"a", "b", "zone"}));
-    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 0.8f, LayerMask::of(0), QueryTriggers::Ignore)),
-              (std::vector<std::string>{"a"}));
+    EXPECT_EQ(
+        names(physics.overlapSphere({0, 0, 0}, 0.8f, LayerMask::of(0), QueryTriggers::Ignore)),
+        (std::vector<std::string>{"a"}));
 }
 
 TEST_F(CastTest, MeshColliderFromCodeIsHitAndHandedToNavigation) {
@@ -283,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MeshPose{"MovedAndTurned", {3, -2, 5}, {20, 70, -35}, {1, 1, 1}, {0, 0, 0}},
                       MeshPose{"Stretched", {0, 1, 0}, {0, 30, 0}, {2, 0.5f, 1.5f}, {0, 0, 0}},
                       MeshPose{"Mirrored", {0, 0, 0}, {10, 0, 0}, {-1, 1, 1}, {0, 0, 0}},
-                      MeshPose{"OffCentre", {1, 0, -1}, {0, -45, 0}, {1.5f, 1.5f, 1.5f},
-                               {0.5f, 2, 0}}),
+                      MeshPose{
+                          "OffCentre", {1, 0, -1}, {0, -45, 0}, {1.5f, 1.5f, 1.5f}, {0.5f, 2, 0}}),
     [](const ::testing::TestParamInfo<MeshPose>& info) { return std::string(info.param.name); });
 
 // Along +Z from the origin: a box at 2 to 3, a floor-to-ceiling mesh wall at 5, a box at 7 to 8.

@@ -56,8 +56,8 @@ TEST_P(MoverSlopeTest, WalksUpWalkableSlopesOnly) {
     SceneObject& ramp = box("ramp", {0, 0, 0}, {6, 0.5f, 20});
     ramp.transform().setEulerAngles({-c.degrees, 0, 0});
     const float rad = c.degrees * kDeg2Rad;
-    ramp.transform().setPosition(
-        {0, std::sin(rad) * 10 - std::cos(rad) * 0.25f, 1 + std::cos(rad) * 10 + std::sin(rad) * 0.25f});
+    ramp.transform().setPosition({0, std::sin(rad) * 10 - std::cos(rad) * 0.25f,
+                                  1 + std::cos(rad) * 10 + std::sin(rad) * 0.25f});
     CharacterMover& m = mover({0, 0, 0});
     walk(m, {}, 0, 5);
     ASSERT_TRUE(m.isGrounded());

@@ -85,7 +85,8 @@ TEST_F(PhysicsSceneTest, SceneBuildsCollidersBodiesAndMasks) {
     EXPECT_FLOAT_EQ(mover.radius(), 0.3f);
 
     // The OBJ is mirrored on X like the renderer's meshes; a cube is the same either way.
-    auto hit = physics.rayCast({0, 0.5f, 0}, {0, 0, 1}, 10, LayerMask::of(0), QueryTriggers::Ignore);
+    auto hit =
+        physics.rayCast({0, 0.5f, 0}, {0, 0, 1}, 10, LayerMask::of(0), QueryTriggers::Ignore);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->name(), "Block");
     EXPECT_NEAR(hit->distance, 3.5f, 1e-4f);
@@ -158,26 +159,33 @@ TEST_P(BadPhysicsSceneTest, MistakeIsNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Scenes, BadPhysicsSceneTest,
     ::testing::Values(
-        BadSceneCase{"UnknownLayerInMask",
-                     R"({"objects": [{"name": "Eye", "components": [{"type": "Aim", "interactLayers": ["Default", "Hantu"]}]}]})",
-                     "object Eye, component Aim: field interactLayers: unknown layer 'Hantu'"},
-        BadSceneCase{"MaskOfWrongKind",
-                     R"({"objects": [{"name": "Eye", "components": [{"type": "Aim", "interactLayers": 1.5}]}]})",
-                     "expected a layer mask"},
+        BadSceneCase{
+            "UnknownLayerInMask",
+            R"({"objects": [{"name": "Eye", "components": [{"type": "Aim", "interactLayers": ["Default", "Hantu"]}]}]})",
+            "object Eye, component Aim: field interactLayers: unknown layer 'Hantu'"},
+        BadSceneCase{
+            "MaskOfWrongKind",
+            R"({"objects": [{"name": "Eye", "components": [{"type": "Aim", "interactLayers": 1.5}]}]})",
+            "expected a layer mask"},
         BadSceneCase{"BadGravity", R"({"physics": {"gravity": [0, -9.81]}, "objects": []})",
                      "section physics: field gravity: expected [x, y, z]"},
-        BadSceneCase{"UnknownLayerPair",
-                     R"({"physics": {"ignoreLayerCollisions": [["Player", "Hantu"]]}, "objects": []})",
-                     "field ignoreLayerCollisions[0][1]: unknown layer 'Hantu'"},
-        BadSceneCase{"LayerPairOfThree",
-                     R"({"physics": {"ignoreLayerCollisions": [["Player", "Default", 3]]}, "objects": []})",
-                     "section physics: field ignoreLayerCollisions[0]: expected a pair"},
-        BadSceneCase{"LayerNumberOutOfRange",
-                     R"({"physics": {"ignoreLayerCollisions": [["Player", 4294967296]]}, "objects": []})",
-                     "field ignoreLayerCollisions[0][1]: expected int from 0 to 31, got 4294967296"},
+        BadSceneCase{
+            "UnknownLayerPair",
+            R"({"physics": {"ignoreLayerCollisions": [["Player", "Hantu"]]}, "objects": []})",
+            "field ignoreLayerCollisions[0][1]: unknown layer 'Hantu'"},
+        BadSceneCase{
+            "LayerPairOfThree",
+            R"({"physics": {"ignoreLayerCollisions": [["Player", "Default", 3]]}, "objects": []})",
+            "section physics: field ignoreLayerCollisions[0]: expected a pair"},
+        BadSceneCase{
+            "LayerNumberOutOfRange",
+            R"({"physics": {"ignoreLayerCollisions": [["Player", 4294967296]]}, "objects": []})",
+            "field ignoreLayerCollisions[0][1]: expected int from 0 to 31, got 4294967296"},
         BadSceneCase{"UnknownSetting", R"({"physics": {"gravitasi": 1}, "objects": []})",
                      "unknown field 'gravitasi' (known: gravity, ignoreLayerCollisions)"}),
-    [](const ::testing::TestParamInfo<BadSceneCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadSceneCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace samerti

@@ -53,8 +53,7 @@ TEST_F(SimulationTest, KinematicItemFollowsTheHandAndFallsAndLandsWhenReleased) 
     hand.transform().setPosition({1, 1.6f, 2});
     step(5);
     EXPECT_NEAR(distance(item.transform().position(), Vec3{1, 1.6f, 2}), 0.0f, 1e-4f);
-    EXPECT_NEAR(distance(item.get<BoxCollider>().bounds().center(), Vec3{1, 1.6f, 2}), 0.0f,
-                1e-3f);
+    EXPECT_NEAR(distance(item.get<BoxCollider>().bounds().center(), Vec3{1, 1.6f, 2}), 0.0f, 1e-3f);
     EXPECT_EQ(item.get<Body>().velocity(), Vec3{});
 
     // Dropped: back to the simulation where the hand is, at rest, and it falls and lands.
@@ -104,7 +103,8 @@ std::vector<float> runPile() {
     std::vector<SceneObject*> crates;
     for (int i = 0; i < 12; ++i) {
         SceneObject& o = world.create("crate");
-        o.transform().setPosition({0.13f * float(i % 3), 0.5f + 0.45f * float(i), 0.07f * float(i % 2)});
+        o.transform().setPosition(
+            {0.13f * float(i % 3), 0.5f + 0.45f * float(i), 0.07f * float(i % 2)});
         o.transform().setEulerAngles({float(i * 7), float(i * 13), 0});
         o.add<BoxCollider>().size = {0.4f, 0.4f, 0.4f};
         o.add<Body>();

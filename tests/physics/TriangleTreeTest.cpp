@@ -187,10 +187,10 @@ TEST(TriangleTreeTest, RaysAlongTheSurfaceFromItOrOutOfReachMiss) {
     floor.vertices = {{0, 0, 0}, {4, 0, 0}, {0, 0, 4}, {0, 2, 0}, {4, 2, 0}, {0, 2, 4}};
     floor.indices = {0, 1, 2, 3, 4, 5};  // two stacked floors, 2 m apart
     const TriangleTree tree(floor);
-    EXPECT_FALSE(tree.nearest({1, 0, 1}, {1, 0, 0}, 10));     // in the plane
+    EXPECT_FALSE(tree.nearest({1, 0, 1}, {1, 0, 0}, 10));      // in the plane
     EXPECT_FALSE(tree.nearest({1, 1, 1}, {0, -1, 0}, 0.99f));  // too short
-    EXPECT_FALSE(tree.nearest({1, 1, 1}, {0, 0, 0}, 10));     // no direction
-    EXPECT_FALSE(tree.nearest({5, 1, 5}, {0, -1, 0}, 10));    // beside the triangles
+    EXPECT_FALSE(tree.nearest({1, 1, 1}, {0, 0, 0}, 10));      // no direction
+    EXPECT_FALSE(tree.nearest({5, 1, 5}, {0, -1, 0}, 10));     // beside the triangles
     // Starting on the lower floor: that one is not hit, the one above is.
     const auto up = tree.nearest({1, 0, 1}, {0, 1, 0}, 10);
     ASSERT_TRUE(up);

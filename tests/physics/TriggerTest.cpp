@@ -96,8 +96,8 @@ enum class Ending { DestroyAtFrameEnd, DestroyNow, Deactivate, DisableCollider }
 struct EndCase {
     const char* name;
     Ending ending;
-    bool endTrigger;           // which side goes: the trigger or the ball
-    bool goingSideHears;       // the side that goes hears its own exit
+    bool endTrigger;      // which side goes: the trigger or the ball
+    bool goingSideHears;  // the side that goes hears its own exit
 };
 
 class TriggerEndTest : public TriggerTest, public ::testing::WithParamInterface<EndCase> {};
@@ -119,8 +119,8 @@ TEST_P(TriggerEndTest, ContactEndsWithOneExitWhenASideGoesAway) {
     case Ending::DisableCollider: going.get<Collider>().setEnabled(false); break;
     }
     step(3);
-    std::vector<std::string> expected{staying.name() + ":Exit:" +
-                                      std::string(c.endTrigger ? "zone" : "ball")};
+    std::vector<std::string> expected{staying.name() +
+                                      ":Exit:" + std::string(c.endTrigger ? "zone" : "ball")};
     if (c.goingSideHears)
         expected.push_back(std::string(c.endTrigger ? "zone:Exit:ball" : "ball:Exit:zone"));
     // A destroy at the end of the frame leaves this frame's stays before the exit.

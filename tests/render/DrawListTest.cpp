@@ -26,12 +26,12 @@ DrawItem item(Vec3 at, int mesh, int texture, float alpha = 1, int layer = 0) {
 
 TEST(DrawList, LeavesOutWhatIsBehindBeyondOrOnAnotherLayer) {
     const std::vector<DrawItem> items = {
-        item({0, 0, 5}, 0, 0),            // seen
-        item({0, 0, -5}, 0, 0),           // behind the camera
-        item({0, 0, 150}, 0, 0),          // past the far plane
-        item({40, 0, 5}, 0, 0),           // far off to the side
-        item({0, 0, 5}, 0, 0, 1, 3),      // on a layer the camera does not draw
-        item({0, 0, 0.3f}, 0, 0),         // straddles the near plane: still drawn
+        item({0, 0, 5}, 0, 0),        // seen
+        item({0, 0, -5}, 0, 0),       // behind the camera
+        item({0, 0, 150}, 0, 0),      // past the far plane
+        item({40, 0, 5}, 0, 0),       // far off to the side
+        item({0, 0, 5}, 0, 0, 1, 3),  // on a layer the camera does not draw
+        item({0, 0, 0.3f}, 0, 0),     // straddles the near plane: still drawn
     };
     DrawList list;
     buildDrawList(items, kViewProj, {}, ~(1u << 3), list);
@@ -43,8 +43,8 @@ TEST(DrawList, LeavesOutWhatIsBehindBeyondOrOnAnotherLayer) {
 
 TEST(DrawList, OpaqueGroupsByMeshAndTextureTransparentGoesFarthestFirst) {
     const std::vector<DrawItem> items = {
-        item({0, 0, 5}, 2, 1),  item({1, 0, 6}, 1, 0),         item({0, 1, 7}, 2, 1),
-        item({0, 0, 8}, 1, 1),  item({0, 0, 3}, 1, 0, 0.5f),   item({0, 0, 9}, 1, 0, 0.5f),
+        item({0, 0, 5}, 2, 1),       item({1, 0, 6}, 1, 0),       item({0, 1, 7}, 2, 1),
+        item({0, 0, 8}, 1, 1),       item({0, 0, 3}, 1, 0, 0.5f), item({0, 0, 9}, 1, 0, 0.5f),
         item({0, 0, 6}, 2, 0, 0.5f), item({0, 0, 4}, 1, 0),
     };
     DrawList list;
@@ -68,7 +68,8 @@ TEST(DrawList, OpaqueGroupsByMeshAndTextureTransparentGoesFarthestFirst) {
     }
     // Transparent: 9, 6, 3 metres away; neighbours sharing mesh and texture would share a call,
     // but here the middle one differs, so each is a call of its own.
-    EXPECT_EQ(std::vector<int>(list.order.begin() + 5, list.order.end()), (std::vector<int>{5, 6, 4}));
+    EXPECT_EQ(std::vector<int>(list.order.begin() + 5, list.order.end()),
+              (std::vector<int>{5, 6, 4}));
     ASSERT_EQ(list.transparentRuns.size(), 3u);
     EXPECT_EQ(list.transparentRuns[0].first, 5u);
     EXPECT_EQ(list.transparentRuns[2].first, 7u);

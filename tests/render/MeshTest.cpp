@@ -105,8 +105,10 @@ TEST(RenderSection, ChecksEveryKey) {
         Result<RenderSettings> read = readPlainRecord<RenderSettings>(json::parse(text));
         return read ? std::string() : read.error();
     };
-    EXPECT_EQ(problem(R"({"ambient": "#101010", "fog": true, "fogColor": [0, 0, 0], "fogStart": 2, "fogEnd": 20})"),
-              "");
+    EXPECT_EQ(
+        problem(
+            R"({"ambient": "#101010", "fog": true, "fogColor": [0, 0, 0], "fogStart": 2, "fogEnd": 20})"),
+        "");
     const std::pair<const char*, const char*> bad[] = {
         {R"([1])", "expected {ambient, fog, fogColor, fogStart, fogEnd}, got list"},
         {R"({"ambient": "gelap"})", "field ambient: expected a colour"},
@@ -119,7 +121,8 @@ TEST(RenderSection, ChecksEveryKey) {
     for (const auto& [text, part] : bad)
         EXPECT_NE(problem(text).find(part), std::string::npos) << text << ": " << problem(text);
     // Keys left out keep the defaults.
-    const Result<RenderSettings> s = readPlainRecord<RenderSettings>(json::parse(R"({"fog": true})"));
+    const Result<RenderSettings> s =
+        readPlainRecord<RenderSettings>(json::parse(R"({"fog": true})"));
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->fog);
     EXPECT_EQ(s->fogEnd, RenderSettings{}.fogEnd);

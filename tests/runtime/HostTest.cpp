@@ -50,7 +50,9 @@ protected:
         o.dataDir = (dir / "data").string();
         o.assetDir = (dir / "assets").string();
         o.logFile = (dir / logName).string();
-        EXPECT_EQ(runHost(o, [] { Types::add<Roller>("Roller"); }, "dice"), 0);
+        EXPECT_EQ(runHost(
+                      o, [] { Types::add<Roller>("Roller"); }, "dice"),
+                  0);
         return readFile(dir / logName);
     }
 
@@ -82,7 +84,9 @@ TEST_F(Host, ABrokenScriptStopsTheRunWithItsLine) {
     o.inputScript = (dir / "jump.txt").string();
     o.dataDir = (dir / "data").string();
     o.assetDir = (dir / "assets").string();
-    EXPECT_NE(runHost(o, [] { Types::add<Roller>("Roller"); }, "dice"), 0);
+    EXPECT_NE(runHost(
+                  o, [] { Types::add<Roller>("Roller"); }, "dice"),
+              0);
     EXPECT_TRUE(capture.contains("jump.txt:2:", LogLevel::Error));
 }
 
@@ -126,7 +130,9 @@ TEST_P(HeadlessScreen, ScriptedPointersReachTheCanvas) {
     o.dataDir = (dir / "data").string();
     o.assetDir = (dir / "assets").string();
     o.logFile = (dir / "run.log").string();
-    ASSERT_EQ(runHost(o, [] { Types::add<Roller>("Roller"); }, "button"), 0);
+    ASSERT_EQ(runHost(
+                  o, [] { Types::add<Roller>("Roller"); }, "button"),
+              0);
     const std::string log = readFile(dir / "run.log");
     EXPECT_EQ(log.find("clicked at frame") != std::string::npos, c.clicked) << log;
 }
@@ -153,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostOptions, ScreenSize) {
     EXPECT_EQ(parseScreenSize("1280x720"), (std::pair{1280, 720}));
     EXPECT_EQ(parseScreenSize("640X360"), (std::pair{640, 360}));
-    for (const char* bad : {"", "1280", "x720", "1280x", "0x720", "-5x10", "12a0x720", "1280x720x3",
-                            "99999x10"})
+    for (const char* bad :
+         {"", "1280", "x720", "1280x", "0x720", "-5x10", "12a0x720", "1280x720x3", "99999x10"})
         EXPECT_FALSE(parseScreenSize(bad)) << bad;
 }
 

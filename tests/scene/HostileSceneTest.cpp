@@ -40,8 +40,8 @@ TEST_F(Hostile, InstanceOverridingAnEventListWithALongerOneBindsTheNewList) {
       {"type": "Everything", "onUse": [{"target": "@root", "method": "SetActive", "args": [false]}]}]})");
     const std::string e = R"({"target": "@s1", "method": "SetActive", "args": [false]})";
     assets.write("scenes/ui.json", R"({"objects": [{"id": "s1", "name": "S1"},
-      {"template": "templates/b.json", "overrides": {"Everything": {"onUse": [)" + e + "," + e +
-                                       "," + e + "," + e + "]}}}]}");
+      {"template": "templates/b.json", "overrides": {"Everything": {"onUse": [)" +
+                                       e + "," + e + "," + e + "," + e + "]}}}]}");
     ASSERT_TRUE(world.scenes().loadNow("ui"));
     SceneObject* button = world.find("Button");
     SceneObject* s1 = world.find("S1");
@@ -80,7 +80,8 @@ struct HostileCase {
 class HostileScenes : public Hostile, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileScenes, AreRefusedWithOneMessage) {
-    assets.write("templates/plain.json", R"({"name": "P", "components": [{"type": "Everything"}]})");
+    assets.write("templates/plain.json",
+                 R"({"name": "P", "components": [{"type": "Everything"}]})");
     assets.write("templates/huge.json", R"({"name": "H", "position": [1e999, 0, 0]})");
     assets.write("scenes/bad.json", GetParam().scene);
     LogCapture log;
@@ -98,39 +99,62 @@ TEST_P(HostileScenes, AreRefusedWithOneMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, HostileScenes,
     ::testing::Values(
-        HostileCase{"NumberBeyondADouble", R"({"objects": [{"name": "D", "position": [1e999, 0, 0]}]})",
+        HostileCase{"NumberBeyondADouble",
+                    R"({"objects": [{"name": "D", "position": [1e999, 0, 0]}]})",
                     "scene bad.json is not valid JSON: number overflow parsing '1e999'"},
-        HostileCase{"NumberBeyondADoubleInATemplate", R"({"objects": [{"template": "templates/huge.json", "name": "N"}]})",
-                    "object N: field template: asset templates/huge.json: is not valid JSON: number overflow"},
+        HostileCase{"NumberBeyondADoubleInATemplate",
+                    R"({"objects": [{"template": "templates/huge.json", "name": "N"}]})",
+                    "object N: field template: asset templates/huge.json: is not valid JSON: "
+                    "number overflow"},
         HostileCase{"NameNotAString", R"({"objects": [{"name": 5}]})",
                     "scene bad.json: field name: expected string, got int"},
-        HostileCase{"InstanceNameNotAString", R"({"objects": [{"template": "templates/plain.json", "id": "p", "name": [1]}]})",
-                    "field name: expected string, got list"},
-        HostileCase{"InstanceWithNumericIdAndNoName", R"({"objects": [{"template": "templates/plain.json", "id": 7}]})",
+        HostileCase{
+            "InstanceNameNotAString",
+            R"({"objects": [{"template": "templates/plain.json", "id": "p", "name": [1]}]})",
+            "field name: expected string, got list"},
+        HostileCase{"InstanceWithNumericIdAndNoName",
+                    R"({"objects": [{"template": "templates/plain.json", "id": 7}]})",
                     "scene bad.json, object instance: field id: expected a non-empty string"},
-        HostileCase{"AbstractComponent", R"({"objects": [{"name": "D", "components": [{"type": "Shape"}]}]})",
+        HostileCase{"AbstractComponent",
+                    R"({"objects": [{"name": "D", "components": [{"type": "Shape"}]}]})",
                     "scene bad.json, object D: component 'Shape' cannot be created (abstract"},
-        HostileCase{"DeepChildren", R"({"objects": [)" + nested(5000, R"({"name": "n", "children": [)", "", "]}") + "]}",
-                    "scene bad.json nests deeper than 128 lists and objects"},
-        HostileCase{"DeepFieldValue", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "steps": )" +
-                                          nested(100000, "[", "", "]") + "}]}]}",
-                    "scene bad.json nests deeper than 128"},
-        HostileCase{"IntegerBeyondInt", R"({"objects": [{"name": "D", "layer": 4294967296}]})",
-                    "object D: field layer: expected int from -2147483648 to 2147483647, got 4294967296"},
-        HostileCase{"NegativeBeyondInt", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "count": -9999999999}]}]})",
-                    "field count: expected int from -2147483648 to 2147483647, got -9999999999"},
-        HostileCase{"IntegerWrittenAsFraction", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "count": 2.5}]}]})",
-                    "field count: expected int, got float"},
-        HostileCase{"FloatBeyondAFloat", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "speed": 1e39}]}]})",
-                    "component Everything: field speed: expected a finite float, got 1e+39"},
-        HostileCase{"RotationBeyondAFloat", R"({"objects": [{"name": "D", "rotation": [1e39, 0, 0]}]})",
+        HostileCase{
+            "DeepChildren",
+            R"({"objects": [)" + nested(5000, R"({"name": "n", "children": [)", "", "]}") + "]}",
+            "scene bad.json nests deeper than 128 lists and objects"},
+        HostileCase{
+            "DeepFieldValue",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "steps": )" +
+                nested(100000, "[", "", "]") + "}]}]}",
+            "scene bad.json nests deeper than 128"},
+        HostileCase{
+            "IntegerBeyondInt", R"({"objects": [{"name": "D", "layer": 4294967296}]})",
+            "object D: field layer: expected int from -2147483648 to 2147483647, got 4294967296"},
+        HostileCase{
+            "NegativeBeyondInt",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "count": -9999999999}]}]})",
+            "field count: expected int from -2147483648 to 2147483647, got -9999999999"},
+        HostileCase{
+            "IntegerWrittenAsFraction",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "count": 2.5}]}]})",
+            "field count: expected int, got float"},
+        HostileCase{
+            "FloatBeyondAFloat",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "speed": 1e39}]}]})",
+            "component Everything: field speed: expected a finite float, got 1e+39"},
+        HostileCase{"RotationBeyondAFloat",
+                    R"({"objects": [{"name": "D", "rotation": [1e39, 0, 0]}]})",
                     "object D: field rotation[0]: expected a finite float"},
         HostileCase{"ZeroQuaternion", R"({"objects": [{"name": "D", "rotation": [0, 0, 0, 0]}]})",
                     "field rotation: expected a rotation, got [0, 0, 0, 0]"},
-        HostileCase{"EventArgumentBeyondInt", R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Add", "args": [4294967296]}]}]}]})",
-                    "field onUse[0].args[0]: expected int from"},
-        HostileCase{"OverrideOfAbsentComponent", R"({"objects": [{"template": "templates/plain.json", "name": "N", "overrides": {"Recorder": {}}}]})",
-                    "object N: overrides 'Recorder': N has no component Recorder"}),
+        HostileCase{
+            "EventArgumentBeyondInt",
+            R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Add", "args": [4294967296]}]}]}]})",
+            "field onUse[0].args[0]: expected int from"},
+        HostileCase{
+            "OverrideOfAbsentComponent",
+            R"({"objects": [{"template": "templates/plain.json", "name": "N", "overrides": {"Recorder": {}}}]})",
+            "object N: overrides 'Recorder': N has no component Recorder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

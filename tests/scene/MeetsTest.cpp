@@ -69,10 +69,10 @@ TEST_F(MeetsTest, JoinComesBeforeOnEnableAndLeaveAfterOnDisable) {
     lamp.setEnabled(true);  // still inactive: nothing goes live
     o.setActive(true);
     world.destroyNow(o);
-    EXPECT_EQ(journal(), (std::vector<std::string>{
-                             "Lamp.create", "join Lamp", "Lamp.enable", "Lamp.disable",
-                             "leave Lamp", "join Lamp", "Lamp.enable", "Lamp.disable",
-                             "leave Lamp", "Lamp.destroy"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"Lamp.create", "join Lamp", "Lamp.enable", "Lamp.disable",
+                                        "leave Lamp", "join Lamp", "Lamp.enable", "Lamp.disable",
+                                        "leave Lamp", "Lamp.destroy"}));
 }
 
 TEST_F(MeetsTest, AServiceThatLeftHearsNothingMore) {

@@ -70,12 +70,20 @@ public:
     Vec3 placedAt;
     std::string lastWord;
 
-    void Hit() { ++hits; journal().push_back(object().name() + ".Hit"); }
+    void Hit() {
+        ++hits;
+        journal().push_back(object().name() + ".Hit");
+    }
     void Add(int n) { count += n; }
     void Say(std::string word) { lastWord = word; }
     void Place(const Vec3& at) { placedAt = at; }
-    void PlaceNamed(Vec3 at, std::string word) { placedAt = at; lastWord = word; }
-    void Report() const { journal().push_back(object().name() + ".Report " + std::to_string(count)); }
+    void PlaceNamed(Vec3 at, std::string word) {
+        placedAt = at;
+        lastWord = word;
+    }
+    void Report() const {
+        journal().push_back(object().name() + ".Report " + std::to_string(count));
+    }
 
     static void reflect(TypeBuilder<Everything>& t) {
         t.field("flag", &Everything::flag)

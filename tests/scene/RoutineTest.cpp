@@ -39,8 +39,8 @@ public:
     }
     void Ping() { log.push_back("ping@" + std::to_string(world().time().frameCount())); }
     void Spawn(Vec3 at, int n) {
-        log.push_back("spawn " + std::to_string(int(at.x)) + "," + std::to_string(int(at.z)) + " x" +
-                      std::to_string(n));
+        log.push_back("spawn " + std::to_string(int(at.x)) + "," + std::to_string(int(at.z)) +
+                      " x" + std::to_string(n));
     }
 
     static void reflect(TypeBuilder<Waiter>& t) {
@@ -146,7 +146,7 @@ TEST_F(Routines, UnknownOperationIsReportedNotScheduled) {
 TEST_F(Routines, DelayedCallsCarryTheirArguments) {
     w.callLater("Spawn", 0.02f, {Vec3{3, 0, 10}, 2});
     LogCapture log;
-    w.callLater("Spawn", 0.02f, {Vec3{1, 0, 1}});  // one argument short
+    w.callLater("Spawn", 0.02f, {Vec3{1, 0, 1}});     // one argument short
     w.callLater("Spawn", 0.02f, {2, Vec3{1, 0, 1}});  // in the wrong order
     w.callLater("Ping", 0.02f, {1});
     EXPECT_EQ(log.lines().size(), 3u);

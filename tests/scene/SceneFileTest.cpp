@@ -171,8 +171,10 @@ class BadScenes : public SceneFiles, public ::testing::WithParamInterface<BadCas
 TEST_P(BadScenes, StopLoadingWithOneMessageAndKeepTheCurrentScene) {
     assets.write("scenes/good.json", R"({"objects": [{"name": "Survivor"}]})");
     assets.write("templates/plain.json", R"({"name": "P"})");
-    assets.write("templates/watcher.json", R"({"name": "Wt", "components": [{"type": "Watcher"}]})");
-    assets.write("templates/broken.json", R"({"name": "B", "components": [{"type": "Everything", "count": "x"}]})");
+    assets.write("templates/watcher.json",
+                 R"({"name": "Wt", "components": [{"type": "Watcher"}]})");
+    assets.write("templates/broken.json",
+                 R"({"name": "B", "components": [{"type": "Everything", "count": "x"}]})");
     ASSERT_TRUE(world.scenes().loadNow("good"));
     assets.write("scenes/bad.json", GetParam().scene);
 
@@ -193,58 +195,103 @@ TEST_P(BadScenes, StopLoadingWithOneMessageAndKeepTheCurrentScene) {
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, BadScenes,
     ::testing::Values(
-        BadCase{"UnknownComponent", R"({"objects": [{"name": "Door3", "components": [{"type": "Dor"}]}]})",
+        BadCase{"UnknownComponent",
+                R"({"objects": [{"name": "Door3", "components": [{"type": "Dor"}]}]})",
                 "scene bad.json, object Door3: unknown component 'Dor'"},
-        BadCase{"UnknownField", R"({"objects": [{"name": "Door3", "components": [{"type": "Everything", "cuont": 1}]}]})",
-                "scene bad.json, object Door3, component Everything: unknown field 'cuont'"},
-        BadCase{"WrongType", R"({"objects": [{"name": "Door3", "components": [{"type": "Everything", "count": "1000"}]}]})",
-                "scene bad.json, object Door3, component Everything: field count: expected int, got string"},
-        BadCase{"WrongElement", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "steps": [1, "a"]}]}]})",
-                "field steps[1]: expected float, got string"},
-        BadCase{"DanglingReference", R"({"objects": [{"name": "Door3", "components": [{"type": "Everything", "other": "@nobody"}]}]})",
-                "scene bad.json, object Door3, component Everything, field other: no object has the id 'nobody'"},
-        BadCase{"MissingComponentOnTarget", R"({"objects": [{"id": "x", "name": "X"}, {"name": "D", "components": [{"type": "Everything", "peer": "@x"}]}]})",
-                "field peer: object X has no"},
-        BadCase{"BadEnum", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "mood": "angry"}]}]})",
-                "field mood: expected one of calm, scared"},
-        BadCase{"EventWithUnknownOperation", R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Open"}]}]}]})",
-                "field onUse[0]: Everything has no operation 'Open'"},
-        BadCase{"EventWithWrongArgument", R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Add", "args": ["x"]}]}]}]})",
-                "field onUse[0].args[0]: expected int, got string"},
-        BadCase{"EventWithShortVector", R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Place", "args": [[1, 2]]}]}]}]})",
-                "field onUse[0].args[0]: expected [x, y, z], got [1,2]"},
-        BadCase{"RecordWithUnknownField", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "entries": [{"id": 1}, {"nmae": "x"}]}]}]})",
-                "component Everything: field entries[1]: unknown field 'nmae' (known: id, name, spot, holder)"},
-        BadCase{"RecordWithWrongType", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "best": {"id": "7"}}]}]})",
-                "field best.id: expected int, got string"},
-        BadCase{"RecordNotAnObject", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "entries": [3]}]}]})",
-                "field entries[0]: expected {id, name, spot, holder}, got int"},
-        BadCase{"DanglingReferenceInRecord", R"({"objects": [{"name": "D", "components": [{"type": "Everything", "entries": [{"holder": "@gone"}]}]}]})",
-                "field entries[0].holder: no object has the id 'gone'"},
+        BadCase{
+            "UnknownField",
+            R"({"objects": [{"name": "Door3", "components": [{"type": "Everything", "cuont": 1}]}]})",
+            "scene bad.json, object Door3, component Everything: unknown field 'cuont'"},
+        BadCase{
+            "WrongType",
+            R"({"objects": [{"name": "Door3", "components": [{"type": "Everything", "count": "1000"}]}]})",
+            "scene bad.json, object Door3, component Everything: field count: expected int, got "
+            "string"},
+        BadCase{
+            "WrongElement",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "steps": [1, "a"]}]}]})",
+            "field steps[1]: expected float, got string"},
+        BadCase{
+            "DanglingReference",
+            R"({"objects": [{"name": "Door3", "components": [{"type": "Everything", "other": "@nobody"}]}]})",
+            "scene bad.json, object Door3, component Everything, field other: no object has the id "
+            "'nobody'"},
+        BadCase{
+            "MissingComponentOnTarget",
+            R"({"objects": [{"id": "x", "name": "X"}, {"name": "D", "components": [{"type": "Everything", "peer": "@x"}]}]})",
+            "field peer: object X has no"},
+        BadCase{
+            "BadEnum",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "mood": "angry"}]}]})",
+            "field mood: expected one of calm, scared"},
+        BadCase{
+            "EventWithUnknownOperation",
+            R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Open"}]}]}]})",
+            "field onUse[0]: Everything has no operation 'Open'"},
+        BadCase{
+            "EventWithWrongArgument",
+            R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Add", "args": ["x"]}]}]}]})",
+            "field onUse[0].args[0]: expected int, got string"},
+        BadCase{
+            "EventWithShortVector",
+            R"({"objects": [{"id": "d", "name": "D", "components": [{"type": "Everything", "onUse": [{"target": "@d", "component": "Everything", "method": "Place", "args": [[1, 2]]}]}]}]})",
+            "field onUse[0].args[0]: expected [x, y, z], got [1,2]"},
+        BadCase{
+            "RecordWithUnknownField",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "entries": [{"id": 1}, {"nmae": "x"}]}]}]})",
+            "component Everything: field entries[1]: unknown field 'nmae' (known: id, name, spot, "
+            "holder)"},
+        BadCase{
+            "RecordWithWrongType",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "best": {"id": "7"}}]}]})",
+            "field best.id: expected int, got string"},
+        BadCase{
+            "RecordNotAnObject",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "entries": [3]}]}]})",
+            "field entries[0]: expected {id, name, spot, holder}, got int"},
+        BadCase{
+            "DanglingReferenceInRecord",
+            R"({"objects": [{"name": "D", "components": [{"type": "Everything", "entries": [{"holder": "@gone"}]}]}]})",
+            "field entries[0].holder: no object has the id 'gone'"},
         BadCase{"TypoInObjectKey", R"({"objects": [{"name": "D", "poistion": [0, 0, 0]}]})",
                 "object D: unknown field 'poistion'"},
-        BadCase{"DuplicateId", R"({"objects": [{"id": "a", "name": "A"}, {"id": "a", "name": "B"}]})",
+        BadCase{"DuplicateId",
+                R"({"objects": [{"id": "a", "name": "A"}, {"id": "a", "name": "B"}]})",
                 "object B: id 'a' is used twice"},
         BadCase{"NotJson", "{\"objects\": [\n  {\"name\": \"D\",}\n]}",
                 "scene bad.json is not valid JSON: parse error at line 2"},
         BadCase{"NoObjects", R"({"objetcs": []})", "scene bad.json: expected {\"objects\": [...]}"},
-        BadCase{"UnknownSection", R"({"objects": [], "rendr": {}})", "scene bad.json: unknown section 'rendr'"},
-        BadCase{"MissingTemplate", R"({"objects": [{"template": "templates/nope.json", "name": "N"}]})",
+        BadCase{"UnknownSection", R"({"objects": [], "rendr": {}})",
+                "scene bad.json: unknown section 'rendr'"},
+        BadCase{"MissingTemplate",
+                R"({"objects": [{"template": "templates/nope.json", "name": "N"}]})",
                 "object N: field template: asset templates/nope.json: no such file"},
-        BadCase{"EscapingTemplatePath", R"({"objects": [{"template": "../../etc/passwd", "name": "N"}]})",
+        BadCase{"EscapingTemplatePath",
+                R"({"objects": [{"template": "../../etc/passwd", "name": "N"}]})",
                 "may not leave the asset folder"},
-        BadCase{"BrokenTemplate", R"({"objects": [{"template": "templates/broken.json", "name": "N"}]})",
-                "scene bad.json, object N, template templates/broken.json, object B, component Everything: field count: expected int"},
-        BadCase{"MissingRequiredReference", R"({"objects": [{"name": "W", "components": [{"type": "Watcher"}]}]})",
-                "scene bad.json, object W, component Watcher: field target: not set, the level must supply it"},
-        BadCase{"ReferenceToNothing", R"({"objects": [{"name": "W", "components": [{"type": "Watcher", "target": null}]}]})",
+        BadCase{"BrokenTemplate",
+                R"({"objects": [{"template": "templates/broken.json", "name": "N"}]})",
+                "scene bad.json, object N, template templates/broken.json, object B, component "
+                "Everything: field count: expected int"},
+        BadCase{"MissingRequiredReference",
+                R"({"objects": [{"name": "W", "components": [{"type": "Watcher"}]}]})",
+                "scene bad.json, object W, component Watcher: field target: not set, the level "
+                "must supply it"},
+        BadCase{
+            "ReferenceToNothing",
+            R"({"objects": [{"name": "W", "components": [{"type": "Watcher", "target": null}]}]})",
+            "component Watcher: field target: not set"},
+        BadCase{
+            "FailedCustomCheck",
+            R"({"objects": [{"id": "w", "name": "W", "components": [{"type": "Watcher", "target": "@w", "count": 0}]}]})",
+            "object W, component Watcher: field count: must be at least 1"},
+        BadCase{"CheckInsideTemplateInstance",
+                R"({"objects": [{"template": "templates/watcher.json", "name": "N"}]})",
                 "component Watcher: field target: not set"},
-        BadCase{"FailedCustomCheck", R"({"objects": [{"id": "w", "name": "W", "components": [{"type": "Watcher", "target": "@w", "count": 0}]}]})",
-                "object W, component Watcher: field count: must be at least 1"},
-        BadCase{"CheckInsideTemplateInstance", R"({"objects": [{"template": "templates/watcher.json", "name": "N"}]})",
-                "component Watcher: field target: not set"},
-        BadCase{"BadOverride", R"({"objects": [{"template": "templates/plain.json", "overrides": {"Nope/Everything": {}}}]})",
-                "the template has no child Nope"}),
+        BadCase{
+            "BadOverride",
+            R"({"objects": [{"template": "templates/plain.json", "overrides": {"Nope/Everything": {}}}]})",
+            "the template has no child Nope"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFiles, MissingSceneIsNamed) {

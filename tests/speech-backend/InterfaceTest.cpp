@@ -118,7 +118,8 @@ TEST_F(Interface, DamagedModelFilesAreRefusedInOneLineNamingTheFile) {
     const auto half = [](std::string& b) { b.resize(b.size() / 2); };
     const Case cases[] = {
         {"en-us-ayat/mdef", [](std::string& b) { b.clear(); }, "en-us-ayat/mdef is damaged"},
-        {"en-us-ayat/mdef", [](std::string& b) { b.resize(b.size() - 1); }, "en-us-ayat/mdef is damaged"},
+        {"en-us-ayat/mdef", [](std::string& b) { b.resize(b.size() - 1); },
+         "en-us-ayat/mdef is damaged"},
         {"en-us-ayat/means", flip(100000), "en-us-ayat/means is damaged"},
         {"en-us-ayat/sendump", flip(10), "en-us-ayat/sendump is damaged"},
         {"en-us-ayat/sendump", half, "en-us-ayat/sendump is damaged"},
@@ -263,8 +264,7 @@ TEST_F(Interface, ArchiveHoldsTheModelFolderUnderOneTopLevelName) {
     for (const char* file :
          {"model-ayat/model.conf", "model-ayat/ayat.dict", "model-ayat/fillers.dict",
           "model-ayat/en-us/mdef", "model-ayat/en-us-ayat/mdef", "model-ayat/en-us-ayat/sendump",
-          "model-ayat/en-us.lm.bin", "model-ayat/cmudict-en-us.dict",
-          "model-ayat/manifest.tsv"}) {
+          "model-ayat/en-us.lm.bin", "model-ayat/cmudict-en-us.dict", "model-ayat/manifest.tsv"}) {
         EXPECT_TRUE(names.contains(file)) << file;
     }
 }

@@ -46,14 +46,14 @@ TEST(Sha256, MatchesKnownDigestsFedInAnyPieces) {
 TEST(Manifest, RefusesLinesThatNameNoFileInsideTheFolder) {
     const std::string hash(64, 'a');
     const std::string cases[] = {
-        "",                                      // lists nothing
-        "12\t" + hash + "\n",                    // no path
-        "x\t" + hash + "\tmdef\n",               // size not a number
-        "12\t" + hash.substr(1) + "\tmdef\n",    // short hash
+        "",                                    // lists nothing
+        "12\t" + hash + "\n",                  // no path
+        "x\t" + hash + "\tmdef\n",             // size not a number
+        "12\t" + hash.substr(1) + "\tmdef\n",  // short hash
         "12\t" + std::string(64, 'G') + "\tmdef\n",
         "12\t" + hash + "\t../outside\n",
         "12\t" + hash + "\t/etc/passwd\n",
-        "12 " + hash + " mdef\n",                // spaces, not tabs
+        "12 " + hash + " mdef\n",  // spaces, not tabs
     };
     for (const auto& text : cases) {
         const TempFolder dir;

@@ -88,16 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Spoken{"Lam yalid wa lam yulad", "lam yalid wa lam yulad"},
                       // Read from the Arabic script, with its case endings ("maliki nnaasi")
                       Spoken{"مَلِكِ النَّاسِ", "malikin nas", "ar+m3"},
-                      Spoken{"وَلَمْ يَكُنْ لَهُ كُفُوًا أَحَدٌ", "wa lam yakul lahu kufuwan ahad",
-                             "ar+m3"}));
+                      Spoken{"وَلَمْ يَكُنْ لَهُ كُفُوًا أَحَدٌ", "wa lam yakul lahu kufuwan ahad", "ar+m3"}));
 
 // Recitations as a phone hears them in a bare, reverberant room: the utterance must end when
 // the reader stops, not when the room's tail dies away, and the colouring of room and
 // microphone must not hide the phrase.
 TEST_F(Recognition, RecitationInAReverberantRoomIsHeardWhenTheReaderStops) {
-    const std::vector<std::string> room = {"reverb", "70", "20", "60", "100", "5", "0",
-                                           "highpass", "150", "lowpass", "6500",
-                                           "equalizer", "2500", "1q", "6"};
+    const std::vector<std::string> room = {"reverb", "70",        "20",       "60",  "100",
+                                           "5",      "0",         "highpass", "150", "lowpass",
+                                           "6500",   "equalizer", "2500",     "1q",  "6"};
     struct Case {
         const char* text;
         const char* heard;
@@ -141,9 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Speech, OtherSpeechRejected,
                                            "Pintunya terkunci, aku harus mencari kunci.",
                                            "Astaghfirullah", "Satu dua tiga empat lima"));
 
-TEST_F(Recognition, SilenceAloneCompletesNothing) {
-    EXPECT_TRUE(hear(silence(10.0)).empty());
-}
+TEST_F(Recognition, SilenceAloneCompletesNothing) { EXPECT_TRUE(hear(silence(10.0)).empty()); }
 
 TEST_F(Recognition, ToneIsNoPhrase) {
     Samples audio = silence(0.5);

@@ -12,12 +12,8 @@
 
 namespace samerti::test {
 
-std::string libraryPath() {
-    return std::string(SAMERTI_BINARY_DIR) + "/bin/libvosk.so";
-}
-std::string modelPath() {
-    return std::string(SAMERTI_BINARY_DIR) + "/speech-backend/model-ayat";
-}
+std::string libraryPath() { return std::string(SAMERTI_BINARY_DIR) + "/bin/libvosk.so"; }
+std::string modelPath() { return std::string(SAMERTI_BINARY_DIR) + "/speech-backend/model-ayat"; }
 
 std::filesystem::path modelArchivePath() {
     const char* assets = std::getenv("SAMERTI_ASSETS");
@@ -33,8 +29,8 @@ Samples synthesise(const std::string& text, const std::string& voice, int wordsP
     const std::string wav = (dir / "speech.wav").string();
     Samples samples;
     using asreval::runProgram;
-    std::vector<std::string> convert = {"sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16",
-                                        wav, "pad", "0.5", "1.0"};
+    std::vector<std::string> convert = {"sox", "-R", raw, "-r",  "16000", "-c", "1",
+                                        "-b",  "16", wav, "pad", "0.5",   "1.0"};
     convert.insert(convert.end(), room.begin(), room.end());
     if (!runProgram({"espeak-ng", "-v", voice, "-s", std::to_string(wordsPerMinute), "-w", raw,
                      "--", text}) ||
@@ -49,9 +45,7 @@ Samples synthesise(const std::string& text, const std::string& voice, int wordsP
     return samples;
 }
 
-Samples silence(double seconds) {
-    return Samples(static_cast<std::size_t>(seconds * 16000), 0);
-}
+Samples silence(double seconds) { return Samples(static_cast<std::size_t>(seconds * 16000), 0); }
 
 Samples tone(double seconds, double hz, double amplitude) {
     Samples samples(static_cast<std::size_t>(seconds * 16000));
@@ -62,9 +56,7 @@ Samples tone(double seconds, double hz, double amplitude) {
     return samples;
 }
 
-void append(Samples& to, const Samples& more) {
-    to.insert(to.end(), more.begin(), more.end());
-}
+void append(Samples& to, const Samples& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 std::string gameGrammar() { return asreval::gameGrammar(); }
 

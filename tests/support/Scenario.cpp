@@ -44,7 +44,8 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         host.frameDt = options_.frameDt;
         host.micFile = options_.mic.empty() ? "" : sourcePath(options_.mic).string();
         host.dataDir = dataFolder_.string();
-        if (!options_.assetFolder.empty()) host.assetDir = sourcePath(options_.assetFolder).string();
+        if (!options_.assetFolder.empty())
+            host.assetDir = sourcePath(options_.assetFolder).string();
         host.controls = options_.controls;
         host.developer = options_.developer;
         host.screenWidth = options_.screenWidth;
@@ -53,12 +54,14 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
         std::shared_ptr<App> app = makeHostApp(host);
         app->overrideInternetReachability(options_.online ? Reachability::ReachableViaLocalArea
                                                           : Reachability::NotReachable);
-        world_ = std::make_unique<World>(WorldConfig{.assetFolder = app->assetFolder(), .seed = host.seed});
+        world_ = std::make_unique<World>(
+            WorldConfig{.assetFolder = app->assetFolder(), .seed = host.seed});
         registerEngineTypes();
         registerGameTypes();
         auto scripted = std::make_unique<ScriptedAdBackend>();
         ads_ = scripted.get();
-        (void)addHostServices(*world_, host, app, nullptr, std::move(scripted));  // headless: cannot fail
+        (void)addHostServices(*world_, host, app, nullptr,
+                              std::move(scripted));  // headless: cannot fail
 
         if (!options_.inputFile.empty()) {
             Result<InputScript> loaded = InputScript::load(sourcePath(options_.inputFile));
@@ -80,14 +83,16 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
             world_->scenes().addSceneFolder(file.parent_path());
             name = file.stem().string();
             std::error_code ec;
-            loaded = fs::is_regular_file(file, ec) ? world_->scenes().loadFileNow(file, file.filename().string())
-                                                   : world_->scenes().loadNow(name);  // "no such scene"
+            loaded = fs::is_regular_file(file, ec)
+                         ? world_->scenes().loadFileNow(file, file.filename().string())
+                         : world_->scenes().loadNow(name);  // "no such scene"
         } else {
             loaded = world_->scenes().loadNow(name);
         }
         if (!loaded) {
             const auto lines = log();
-            const std::string why = lines.empty() ? "scene " + name + " does not load" : lines.back().text;
+            const std::string why =
+                lines.empty() ? "scene " + name + " does not load" : lines.back().text;
             throw std::runtime_error(why);
         }
     } catch (...) {

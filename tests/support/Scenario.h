@@ -62,17 +62,17 @@ struct ScenarioOptions {
     // Another asset folder instead of the build's (relative to the source tree): the demo room
     // lives in tests/fixtures/demo-assets.
     std::filesystem::path assetFolder;
-    std::string input;           // an input script (engine/input/InputScript.md), times from 0
-    std::string inputFile;       // ... or the path of one (relative to the source tree)
-    std::string mic;             // a WAV file the microphone hears, paced by the clock
-    float frameDt = 1.0f / 60;   // seconds per frame, > 0
+    std::string input;          // an input script (engine/input/InputScript.md), times from 0
+    std::string inputFile;      // ... or the path of one (relative to the source tree)
+    std::string mic;            // a WAV file the microphone hears, paced by the clock
+    float frameDt = 1.0f / 60;  // seconds per frame, > 0
     std::uint64_t seed = 1;
     ControlScheme controls = ControlScheme::Pc;
-    int screenWidth = 1280;      // the headless screen, pixels
+    int screenWidth = 1280;  // the headless screen, pixels
     int screenHeight = 720;
     std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed afterwards
-    bool developer = false;      // as the host's --dev: the levels' developer keys work
-    bool online = true;          // what the internet reachability says (nothing is sent anywhere)
+    bool developer = false;            // as the host's --dev: the levels' developer keys work
+    bool online = true;  // what the internet reachability says (nothing is sent anywhere)
     // Runs after the services exist and before the scene loads: stored settings to start from,
     // adverts to script (s.ads().scriptLoads(...)).
     std::function<void(Scenario&)> beforeLoad;
@@ -93,7 +93,7 @@ public:
 
     // ---- Playing -----------------------------------------------------------------------------
 
-    void frame();                  // one frame of frameDt
+    void frame();  // one frame of frameDt
     void frames(int count);
     void seconds(float realSeconds);  // as many frames as fit in that much real time (rounded)
     // Frames until `done` holds (checked after each frame) or `maxSeconds` of real time passed;
@@ -117,11 +117,14 @@ public:
     template <class T>
     [[nodiscard]] T& get(std::string_view name) const {
         if (T* t = tryGet<T>(name)) return *t;
-        throw std::runtime_error("scenario: object " + std::string(name) + " has no such component");
+        throw std::runtime_error("scenario: object " + std::string(name) +
+                                 " has no such component");
     }
     // Every T, on active and inactive objects alike; the first of them.
     template <class T>
-    [[nodiscard]] std::vector<T*> all() const { return world_->findComponents<T>(true); }
+    [[nodiscard]] std::vector<T*> all() const {
+        return world_->findComponents<T>(true);
+    }
     template <class T>
     [[nodiscard]] T* tryGet() const {
         auto found = all<T>();

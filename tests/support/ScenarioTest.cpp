@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/Camera.h"
 #include "engine/mic/Microphone.h"
+#include "engine/render/Camera.h"
 #include "tests/support/Scenario.h"
 #include "tests/support/TempFolder.h"
 
@@ -36,10 +36,11 @@ TEST(Scenario, ScriptedFingersAndClicksReachTheButtonsOfASceneFile) {
         const char* script;
         bool clicked;
     };
-    for (const Case& c : {Case{ControlScheme::Touch, "0 touch begin 1 900 300\n0.1 touch end 1\n", true},
-                          Case{ControlScheme::Touch, "0 touch begin 1 400 300\n0.1 touch end 1\n", false},
-                          Case{ControlScheme::Touch, "0 mouse to 900 300\n0 mouse down 0\n0.1 mouse up 0\n", true},
-                          Case{ControlScheme::Pc, "0 mouse to 900 300\n0 mouse down 0\n0.1 mouse up 0\n", true}}) {
+    for (const Case& c :
+         {Case{ControlScheme::Touch, "0 touch begin 1 900 300\n0.1 touch end 1\n", true},
+          Case{ControlScheme::Touch, "0 touch begin 1 400 300\n0.1 touch end 1\n", false},
+          Case{ControlScheme::Touch, "0 mouse to 900 300\n0 mouse down 0\n0.1 mouse up 0\n", true},
+          Case{ControlScheme::Pc, "0 mouse to 900 300\n0 mouse down 0\n0.1 mouse up 0\n", true}}) {
         Scenario s({.scene = "tests/scenes/tombol.json", .controls = c.controls});
         s.seconds(1);
         ASSERT_TRUE(s.find("Lampu").activeSelf());
@@ -52,8 +53,9 @@ TEST(Scenario, ScriptedFingersAndClicksReachTheButtonsOfASceneFile) {
 TEST(Scenario, SettingsLiveInATemporaryDataFolderSetBeforeTheSceneLoads) {
     std::filesystem::path folder;
     {
-        Scenario s({.scene = "demo", .assetFolder = kDemoAssets,
-                    .beforeLoad = [](Scenario& s) { s.settings().setFloat("Volume", 0.25f); }});
+        Scenario s({.scene = "demo", .assetFolder = kDemoAssets, .beforeLoad = [](Scenario& s) {
+                        s.settings().setFloat("Volume", 0.25f);
+                    }});
         folder = s.dataFolder();
         EXPECT_FLOAT_EQ(s.settings().getFloat("Volume", 1), 0.25f);
         EXPECT_TRUE(std::filesystem::exists(folder / "settings.json"));
@@ -64,8 +66,13 @@ TEST(Scenario, SettingsLiveInATemporaryDataFolderSetBeforeTheSceneLoads) {
 // A silent 16-bit mono WAV of `samples` samples at 16000 per second.
 std::string silentWav(std::uint32_t samples) {
     std::string wav;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xff); };
-    auto u16 = [&](std::uint16_t v) { wav += char(v & 0xff); wav += char(v >> 8); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        wav += char(v & 0xff);
+        wav += char(v >> 8);
+    };
     wav += "RIFF";
     u32(36 + samples * 2);
     wav += "WAVEfmt ";
@@ -102,8 +109,10 @@ TEST(Scenario, WhatCannotStartSaysWhy) {
         }
         return "";
     };
-    EXPECT_NE(message({.scene = "tests/scenes/tidakada.json"}).find("no such scene"), std::string::npos);
-    EXPECT_NE(message({.scene = "demo", .assetFolder = kDemoAssets,
+    EXPECT_NE(message({.scene = "tests/scenes/tidakada.json"}).find("no such scene"),
+              std::string::npos);
+    EXPECT_NE(message({.scene = "demo",
+                       .assetFolder = kDemoAssets,
                        .input = "0 tap Pause\n1 key down Spce\n"})
                   .find(":2: unknown key"),
               std::string::npos);

@@ -23,7 +23,8 @@ TEST(SpscQueue, KeepsOrderAndReportsEmpty) {
     int next = 0, expected = 0;
     for (int round = 0; round < 50; ++round) {
         for (int i = 0; i < round % 7 + 1; ++i) q.push(std::to_string(next++));
-        for (int i = 0; i < round % 5 + 1 && q.tryPop(out); ++i) EXPECT_EQ(out, std::to_string(expected++));
+        for (int i = 0; i < round % 5 + 1 && q.tryPop(out); ++i)
+            EXPECT_EQ(out, std::to_string(expected++));
     }
     while (q.tryPop(out)) EXPECT_EQ(out, std::to_string(expected++));
     EXPECT_EQ(expected, next);

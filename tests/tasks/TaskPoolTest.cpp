@@ -29,9 +29,11 @@ TEST(TaskPool, RunsTasksAndDelaysOnWorkersWithoutHoldingAThreadWhileWaiting) {
         ++done;
     });
     const auto start = std::chrono::steady_clock::now();
-    while (done.load() < 1 && std::chrono::steady_clock::now() - start < 5s) std::this_thread::sleep_for(1ms);
+    while (done.load() < 1 && std::chrono::steady_clock::now() - start < 5s)
+        std::this_thread::sleep_for(1ms);
     EXPECT_EQ(done.load(), 1);
-    while (done.load() < 11 && std::chrono::steady_clock::now() - start < 5s) std::this_thread::sleep_for(1ms);
+    while (done.load() < 11 && std::chrono::steady_clock::now() - start < 5s)
+        std::this_thread::sleep_for(1ms);
     EXPECT_EQ(done.load(), 11);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
     EXPECT_TRUE(offMain);

@@ -49,7 +49,8 @@ TEST_F(UiAssetFiles, ABadPictureOrFontStopsTheSceneWithItsName) {
                                       std::pair{"UiText\", \"font", "fonts/broken.ttf"},
                                       std::pair{"UiImage\", \"sprite", "textures/missing.png"}}) {
         assets.write("scenes/bad.json", std::string(R"({"objects": [{"name": "Thing",
-            "components": [{"type": ")") + field + R"(": ")" + path + R"("}]}]})");
+            "components": [{"type": ")") + field +
+                                            R"(": ")" + path + R"("}]}]})");
         LogCapture log;
         EXPECT_FALSE(world.scenes().loadNow("bad")) << path;
         EXPECT_TRUE(log.contains(path, LogLevel::Error)) << path;

@@ -28,10 +28,10 @@ TEST_F(Keys, DefaultKeysPressTheGameButtons) {
         Key key;
         const char* button;
     };
-    for (const Case& c : {Case{Key::Escape, "Pause"}, Case{Key::P, "Pause"},
-                          Case{Key::E, "Interact"}, Case{Key::C, "Crouch"},
-                          Case{Key::LeftControl, "Crouch"}, Case{Key::Q, "Drop"},
-                          Case{Key::G, "Drop"}, Case{Key::Space, "Unhide"}}) {
+    for (const Case& c :
+         {Case{Key::Escape, "Pause"}, Case{Key::P, "Pause"}, Case{Key::E, "Interact"},
+          Case{Key::C, "Crouch"}, Case{Key::LeftControl, "Crouch"}, Case{Key::Q, "Drop"},
+          Case{Key::G, "Drop"}, Case{Key::Space, "Unhide"}}) {
         input.keyDown(c.key);
         step();  // the key goes down; the binding presses the button
         EXPECT_TRUE(buttons.held(c.button)) << keyName(c.key);

@@ -34,11 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"half size by width", CanvasScaleMode::ScaleWithScreenSize, 0, {960, 540}, 0.5f},
         ScaleCase{"double by width", CanvasScaleMode::ScaleWithScreenSize, 0, {3840, 2160}, 2},
         ScaleCase{"by height", CanvasScaleMode::ScaleWithScreenSize, 1, {1920, 540}, 0.5f},
-        ScaleCase{"wide and low, blended", CanvasScaleMode::ScaleWithScreenSize, 0.5f,
-                  {3840, 540}, 1},
+        ScaleCase{
+            "wide and low, blended", CanvasScaleMode::ScaleWithScreenSize, 0.5f, {3840, 540}, 1},
         ScaleCase{"portrait, blended", CanvasScaleMode::ScaleWithScreenSize, 0.5f, {1080, 1920}, 1},
-        ScaleCase{"portrait, by width", CanvasScaleMode::ScaleWithScreenSize, 0, {1080, 1920},
-                  0.5625f},
+        ScaleCase{
+            "portrait, by width", CanvasScaleMode::ScaleWithScreenSize, 0, {1080, 1920}, 0.5625f},
         ScaleCase{"constant pixel size", CanvasScaleMode::ConstantPixelSize, 0.5f, {1080, 1920}, 2},
         ScaleCase{"no screen yet", CanvasScaleMode::ScaleWithScreenSize, 0.5f, {0, 0}, 0}));
 
@@ -67,24 +67,64 @@ TEST_P(Placement, AnchorsAndPivot) {
     EXPECT_NEAR(got.size.y, c.expected.size.y, 1e-3f) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rects, Placement,
-    ::testing::Values(
-        PlaceCase{"centred button", {800, 600}, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0},
-                  {200, 80}, {{300, 260}, {200, 80}}},
-        PlaceCase{"centred button, screen twice the reference", {1600, 1200}, {.5f, .5f},
-                  {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 80}, {{600, 520}, {400, 160}}},
-        PlaceCase{"stretched with a margin", {800, 600}, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0},
-                  {-20, -20}, {{10, 10}, {780, 580}}},
-        PlaceCase{"bar along the bottom", {800, 600}, {0, 0}, {1, 0}, {.5f, 0}, {0, 10}, {0, 60},
-                  {{0, 10}, {800, 60}}},
-        PlaceCase{"top-right corner", {800, 600}, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50},
-                  {{690, 540}, {100, 50}}},
-        PlaceCase{"pivot at its lower-left", {800, 600}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {10, 20},
-                  {100, 100}, {{410, 320}, {100, 100}}},
-        PlaceCase{"wider screen keeps the centre", {1000, 600}, {.5f, .5f}, {.5f, .5f},
-                  {.5f, .5f}, {0, 0}, {100, 100},
-                  {{444.0983f, 244.0983f}, {111.8034f, 111.8034f}}}));
+INSTANTIATE_TEST_SUITE_P(Rects, Placement,
+                         ::testing::Values(PlaceCase{"centred button",
+                                                     {800, 600},
+                                                     {.5f, .5f},
+                                                     {.5f, .5f},
+                                                     {.5f, .5f},
+                                                     {0, 0},
+                                                     {200, 80},
+                                                     {{300, 260}, {200, 80}}},
+                                           PlaceCase{"centred button, screen twice the reference",
+                                                     {1600, 1200},
+                                                     {.5f, .5f},
+                                                     {.5f, .5f},
+                                                     {.5f, .5f},
+                                                     {0, 0},
+                                                     {200, 80},
+                                                     {{600, 520}, {400, 160}}},
+                                           PlaceCase{"stretched with a margin",
+                                                     {800, 600},
+                                                     {0, 0},
+                                                     {1, 1},
+                                                     {.5f, .5f},
+                                                     {0, 0},
+                                                     {-20, -20},
+                                                     {{10, 10}, {780, 580}}},
+                                           PlaceCase{"bar along the bottom",
+                                                     {800, 600},
+                                                     {0, 0},
+                                                     {1, 0},
+                                                     {.5f, 0},
+                                                     {0, 10},
+                                                     {0, 60},
+                                                     {{0, 10}, {800, 60}}},
+                                           PlaceCase{"top-right corner",
+                                                     {800, 600},
+                                                     {1, 1},
+                                                     {1, 1},
+                                                     {1, 1},
+                                                     {-10, -10},
+                                                     {100, 50},
+                                                     {{690, 540}, {100, 50}}},
+                                           PlaceCase{"pivot at its lower-left",
+                                                     {800, 600},
+                                                     {.5f, .5f},
+                                                     {.5f, .5f},
+                                                     {0, 0},
+                                                     {10, 20},
+                                                     {100, 100},
+                                                     {{410, 320}, {100, 100}}},
+                                           PlaceCase{
+                                               "wider screen keeps the centre",
+                                               {1000, 600},
+                                               {.5f, .5f},
+                                               {.5f, .5f},
+                                               {.5f, .5f},
+                                               {0, 0},
+                                               {100, 100},
+                                               {{444.0983f, 244.0983f}, {111.8034f, 111.8034f}}}));
 
 TEST_F(UiFixture, ChildrenLayOutInsideAScaledParent) {
     SceneObject& panel = world.create("Panel", &canvasObject.transform());
@@ -133,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LocalCase{"at the pivot", {800, 600}, {.5f, .5f}, {400, 300}, {0, 0}},
                       LocalCase{"up and right", {800, 600}, {.5f, .5f}, {500, 340}, {100, 40}},
                       LocalCase{"scaled screen", {1600, 1200}, {.5f, .5f}, {1000, 680}, {100, 40}},
-                      LocalCase{"outside the rectangle", {800, 600}, {.5f, .5f}, {0, 0},
-                                {-400, -300}},
+                      LocalCase{
+                          "outside the rectangle", {800, 600}, {.5f, .5f}, {0, 0}, {-400, -300}},
                       LocalCase{"pivot at a corner", {800, 600}, {0, 0}, {400, 300}, {0, 0}}));
 
 TEST_F(UiFixture, ScreenToLocalFailsWithoutACanvasOrAScreen) {

@@ -104,13 +104,18 @@ TEST_P(ButtonGestures, EventsComeInOrder) {
              "anchoredPosition": [100, 100], "sizeDelta": [100, 100]},
             {"type": "UiImage", "color": "#802020"},
             {"type": "UiButton", "interactable": )" +
-                                           std::string(GetParam().interactable ? "true" : "false") +
-                                           R"(,
-             "onPointerDown": [)" + call("down") + R"(],
+                                            std::string(GetParam().interactable ? "true"
+                                                                                : "false") +
+                                            R"(,
+             "onPointerDown": [)" + call("down") +
+                                            R"(],
              "onDrag": [)" + call("drag") + R"(],
-             "onPointerUp": [)" + call("up") + R"(],
-             "onPointerClick": [)" + call("pointer click") + R"(],
-             "onClick": [)" + call("click") + R"(]}]}]},
+             "onPointerUp": [)" + call("up") +
+                                            R"(],
+             "onPointerClick": [)" + call("pointer click") +
+                                            R"(],
+             "onClick": [)" + call("click") +
+                                            R"(]}]}]},
         {"id": "log", "name": "Log", "components": [{"type": "UiTestNote"}]}]})");
     ASSERT_TRUE(world.scenes().loadNow("buttons"));
     for (const auto& [kind, at] : GetParam().steps) {
@@ -131,9 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
     Touches, ButtonGestures,
     ::testing::Values(
         Gesture{"tap", {{'b', kIn}, {'e', kIn}}, true, {"down", "up", "pointer click", "click"}},
-        Gesture{"slide off and lift outside", {{'b', kIn}, {'m', kOut}, {'e', kOut}}, true,
+        Gesture{"slide off and lift outside",
+                {{'b', kIn}, {'m', kOut}, {'e', kOut}},
+                true,
                 {"down", "drag", "up"}},
-        Gesture{"slide off and back", {{'b', kIn}, {'m', kOut}, {'m', kIn2}, {'e', kIn2}}, true,
+        Gesture{"slide off and back",
+                {{'b', kIn}, {'m', kOut}, {'m', kIn2}, {'e', kIn2}},
+                true,
                 {"down", "drag", "drag", "up", "pointer click", "click"}},
         Gesture{"press outside, lift on it", {{'b', kOut}, {'m', kIn}, {'e', kIn}}, true, {}},
         Gesture{"taken away by the system", {{'b', kIn}, {'c', kIn}}, true, {"down", "up"}},

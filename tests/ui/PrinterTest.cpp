@@ -17,9 +17,8 @@ protected:
         SceneObject& panel = world.create("Dialog", &canvasObject.transform());
         text = &panel.add<UiText>();
         printer = &panel.add<TextPrinter>();
-        printer->characterPrinted.add([this](const std::string& c) {
-            printed.emplace_back(c, world.time().time());
-        });
+        printer->characterPrinted.add(
+            [this](const std::string& c) { printed.emplace_back(c, world.time().time()); });
         printer->completed.add([this] { completedAt.push_back(world.time().time()); });
     }
     void run(int frames, float dt = kDt) {
@@ -33,8 +32,8 @@ protected:
 
 struct PaceCase {
     const char* text;
-    float frame;                   // seconds
-    std::vector<double> shownAt;   // per character
+    float frame;                  // seconds
+    std::vector<double> shownAt;  // per character
     double completedAt;
 };
 
@@ -124,10 +123,12 @@ TEST_F(Printer, ListenersMaySkipAndGoWithTheirOwner) {
     SceneObject& owner = world.create("Listener");
     Component& ownerComponent = owner.add<UiRect>();
     int heard = 0;
-    printer->characterPrinted.add([&](const std::string& c) {
-        ++heard;
-        if (c == "k") printer->skip();
-    }, &ownerComponent);
+    printer->characterPrinted.add(
+        [&](const std::string& c) {
+            ++heard;
+            if (c == "k") printer->skip();
+        },
+        &ownerComponent);
     printer->typeText("ok then");
     run(3);
     EXPECT_FALSE(printer->isTyping());

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/scene/Reflect.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Register.h"

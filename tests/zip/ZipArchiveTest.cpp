@@ -37,17 +37,20 @@ TEST(ZipArchive, ExtractsEveryEntryFromAFileOrFromMemoryReportingEachStepThenThe
     for (const bool fromMemory : {false, true}) {
         SCOPED_TRACE(fromMemory ? "memory" : "file");
         const fs::path into = dir / (fromMemory ? "memory" : "file");
-        auto opened = fromMemory ? ZipArchive::openBytes(bytes, "model-ayat.zip") : ZipArchive::openFile(file);
+        auto opened = fromMemory ? ZipArchive::openBytes(bytes, "model-ayat.zip")
+                                 : ZipArchive::openFile(file);
         ASSERT_TRUE(opened) << opened.error();
         EXPECT_EQ((*opened)->entryNames().size(), 3u);
         std::vector<ZipProgress> steps;
-        const Result<void> done = (*opened)->extractAll(into, [&](const ZipProgress& p) { steps.push_back(p); });
+        const Result<void> done =
+            (*opened)->extractAll(into, [&](const ZipProgress& p) { steps.push_back(p); });
         ASSERT_TRUE(done) << done.error();
         EXPECT_EQ(readFile(into / "model-ayat/model.conf"), "acoustic-model en-us\n");
         EXPECT_EQ(readFile(into / "model-ayat/en-us/mdef"), std::string(5000, 'm'));
         // Only the archive's own top-level folder is there: the hidden work folder is gone.
-        EXPECT_EQ(listTree(into), (std::vector<std::string>{"model-ayat", "model-ayat/en-us",
-                                                            "model-ayat/en-us/mdef", "model-ayat/model.conf"}));
+        EXPECT_EQ(listTree(into),
+                  (std::vector<std::string>{"model-ayat", "model-ayat/en-us",
+                                            "model-ayat/en-us/mdef", "model-ayat/model.conf"}));
         ASSERT_EQ(steps.size(), 4u);
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_FALSE(steps[i].allExtracted);
@@ -67,7 +70,8 @@ struct Hostile {
 };
 
 std::vector<std::byte> damaged() {
-    auto bytes = makeZip({{"model/", ""}, {"model/a.txt", std::string(2000, 'a'), false, true},
+    auto bytes = makeZip({{"model/", ""},
+                          {"model/a.txt", std::string(2000, 'a'), false, true},
                           {"model/b.txt", std::string(2000, 'b'), false, true}});
     // The second file's stored bytes: flipping one breaks its checksum after the first is out.
     const std::string s = bytesToString(bytes);
@@ -77,15 +81,50 @@ std::vector<std::byte> damaged() {
 }
 
 const Hostile kHostile[] = {
-    {"absolute", [] { return makeZip({{"/tmp/samerti-escape.txt", "x"}}); }, "entry /tmp/samerti-escape.txt: is an absolute path"},
-    {"dotdot", [] { return makeZip({{"model/", ""}, {"../escape.txt", "x"}}); }, "entry ../escape.txt: leaves the folder"},
-    {"deep dotdot", [] { return makeZip({{"model/../../escape.txt", "x"}}); }, "leaves the folder"},
-    {"backslashes", [] { return makeZip({{"model\\..\\..\\escape.txt", "x"}}); }, "leaves the folder"},
-    {"drive letter", [] { return makeZip({{"C:/escape.txt", "x"}}); }, "drive letter"},
-    {"link", [] { return makeZip({{"model/", ""}, {"model/evil", "/etc", true}, {"model/evil/passwd", "x"}}); }, "entry model/evil: is a link"},
+    {"absolute",
+     [] {
+         return makeZip({{"/tmp/samerti-escape.txt", "x"}});
+     },
+     "entry /tmp/samerti-escape.txt: is an absolute path"},
+    {"dotdot",
+     [] {
+         return makeZip({{"model/", ""}, {"../escape.txt", "x"}});
+     },
+     "entry ../escape.txt: leaves the folder"},
+    {"deep dotdot",
+     [] {
+         return makeZip({{"model/../../escape.txt", "x"}});
+     },
+     "leaves the folder"},
+    {"backslashes",
+     [] {
+         return makeZip({{"model\\..\\..\\escape.txt", "x"}});
+     },
+     "leaves the folder"},
+    {"drive letter",
+     [] {
+         return makeZip({{"C:/escape.txt", "x"}});
+     },
+     "drive letter"},
+    {"link",
+     [] {
+         return makeZip({{"model/", ""}, {"model/evil", "/etc", true}, {"model/evil/passwd", "x"}});
+     },
+     "entry model/evil: is a link"},
     {"damaged", damaged, "entry model/b.txt"},
-    {"truncated", [] { auto b = makeZip(kModel); b.resize(b.size() / 2); return b; }, "model.zip"},
-    {"not a zip", [] { std::vector<std::byte> b(300, std::byte{'z'}); return b; }, "model.zip: Not a zip archive"},
+    {"truncated",
+     [] {
+         auto b = makeZip(kModel);
+         b.resize(b.size() / 2);
+         return b;
+     },
+     "model.zip"},
+    {"not a zip",
+     [] {
+         std::vector<std::byte> b(300, std::byte{'z'});
+         return b;
+     },
+     "model.zip: Not a zip archive"},
     {"empty", [] { return std::vector<std::byte>{}; }, "model.zip: is empty"},
 };
 
@@ -118,7 +157,8 @@ TEST(ZipArchive, AFolderAlreadyThereIsLeftAloneAndTheExtractionFails) {
     const Result<void> done = (*opened)->extractAll(dir / "data");
     ASSERT_FALSE(done);
     EXPECT_NE(done.error().find("model-ayat already exists"), std::string::npos) << done.error();
-    EXPECT_EQ(listTree(dir / "data"), (std::vector<std::string>{"model-ayat", "model-ayat/mine.txt"}));
+    EXPECT_EQ(listTree(dir / "data"),
+              (std::vector<std::string>{"model-ayat", "model-ayat/mine.txt"}));
 }
 
 TEST(ZipArchive, EntryPathRules) {
@@ -128,11 +168,12 @@ TEST(ZipArchive, EntryPathRules) {
     };
     const Case cases[] = {
         {"model/a.txt", true}, {"model/", true}, {"./model/a", true}, {"a..b/c", true},
-        {"", false}, {"/a", false}, {"\\a", false}, {"..", false}, {"a/../b", false},
-        {"a/..", false}, {"D:x", false}, {".", false},
+        {"", false},           {"/a", false},    {"\\a", false},      {"..", false},
+        {"a/../b", false},     {"a/..", false},  {"D:x", false},      {".", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(zipEntryPathProblem(c.name).empty(), c.allowed) << c.name << ": " << zipEntryPathProblem(c.name);
+        EXPECT_EQ(zipEntryPathProblem(c.name).empty(), c.allowed)
+            << c.name << ": " << zipEntryPathProblem(c.name);
 }
 
 }  // namespace

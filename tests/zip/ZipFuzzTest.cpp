@@ -57,7 +57,8 @@ std::vector<std::byte> mutate(std::vector<std::byte> b, Rng& rng) {
 
 TEST(ZipFuzz, MutatedArchivesNeverEscapeAndNeverLeaveHalfAnExtraction) {
     std::vector<std::vector<std::byte>> seeds;
-    for (const auto& entry : fs::directory_iterator(fs::path(SAMERTI_SOURCE_DIR) / "tests/zip/corpus")) {
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(SAMERTI_SOURCE_DIR) / "tests/zip/corpus")) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const auto* p = reinterpret_cast<const std::byte*>(s.data());

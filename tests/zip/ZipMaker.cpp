@@ -26,7 +26,8 @@ std::vector<std::byte> makeZip(const std::vector<ZipItem>& items) {
         char* copy = static_cast<char*>(std::malloc(item.content.size() + 1));
         std::memcpy(copy, item.content.data(), item.content.size());
         zip_source_t* source = zip_source_buffer(zip, copy, item.content.size(), 1);
-        const zip_int64_t index = zip_file_add(zip, item.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        const zip_int64_t index =
+            zip_file_add(zip, item.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip_source_free(source);
             throw std::runtime_error("cannot add " + item.name + ": " + zip_strerror(zip));

@@ -9,10 +9,10 @@
 namespace samerti::test {
 
 struct ZipItem {
-    std::string name;          // a name ending in "/" is a folder
+    std::string name;  // a name ending in "/" is a folder
     std::string content;
-    bool link = false;         // stored as a symbolic link to `content`
-    bool store = false;        // uncompressed (a flipped byte then reaches the checksum)
+    bool link = false;   // stored as a symbolic link to `content`
+    bool store = false;  // uncompressed (a flipped byte then reaches the checksum)
 };
 
 // The archive's bytes, written by libzip.

@@ -86,7 +86,8 @@ Result<void> readLevel(const std::vector<Line>& lines, LevelSettings& level) {
             return ok();
         };
         auto color = [&](std::string& out) -> Result<void> {
-            if (!isColor(value)) return fail(where + " must be a colour #rrggbb, got '" + value + "'");
+            if (!isColor(value))
+                return fail(where + " must be a colour #rrggbb, got '" + value + "'");
             out = value;
             return ok();
         };
@@ -95,7 +96,8 @@ Result<void> readLevel(const std::vector<Line>& lines, LevelSettings& level) {
         else if (key == "height") read = range(level.height, 0.5f, 20);
         else if (key == "doorHeight") read = range(level.doorHeight, 0.5f, 20);
         else if (key == "ceiling") {
-            if (value != "yes" && value != "no") read = fail(where + " must be yes or no, got '" + value + "'");
+            if (value != "yes" && value != "no")
+                read = fail(where + " must be yes or no, got '" + value + "'");
             level.ceiling = value == "yes";
         } else if (key == "wallTexture") level.wallTexture = value;
         else if (key == "floorTexture") level.floorTexture = value;
@@ -113,9 +115,9 @@ Result<void> readLevel(const std::vector<Line>& lines, LevelSettings& level) {
 // What one letter of the plan stands for.
 struct Entry {
     int line = 0;
-    json object;                // the OBJECT written, without the keys below
-    bool door = false;          // "door": true: stands between two walls and turns with them
-    std::string place;          // "place": "id": moves that extras object here instead
+    json object;                  // the OBJECT written, without the keys below
+    bool door = false;            // "door": true: stands between two walls and turns with them
+    std::string place;            // "place": "id": moves that extras object here instead
     float offset[3] = {0, 0, 0};  // "offset": metres from the cell's centre (turned with a door)
     int uses = 0;
 };
@@ -141,19 +143,22 @@ Result<void> readLegend(const std::vector<Line>& lines, std::map<char, Entry>& l
         if (text.empty() || text.rfind("//", 0) == 0) continue;  // '#' is a letter of the plan
         if (line.text[0] == ' ' || line.text[0] == '\t') {
             if (entries.empty())
-                return fail("line " + std::to_string(line.number) + ": continuation line without an entry");
+                return fail("line " + std::to_string(line.number) +
+                            ": continuation line without an entry");
             entries.back().text += "\n" + line.text;
             continue;
         }
         const std::string rest = trim(std::string_view(line.text).substr(1));
         if (rest.empty() || rest[0] != '=')
-            return fail("line " + std::to_string(line.number) + ": expected 'X = {JSON}' (one letter, '=')");
+            return fail("line " + std::to_string(line.number) +
+                        ": expected 'X = {JSON}' (one letter, '=')");
         entries.push_back({line.number, line.text[0], rest.substr(1)});
     }
     for (Pending& p : entries) {
         const std::string where = "line " + std::to_string(p.line);
         if (p.letter == '#' || p.letter == '.' || p.letter == ' ')
-            return fail(where + ": " + describe(p.letter) + " is the plan's own (wall, floor, nothing)");
+            return fail(where + ": " + describe(p.letter) +
+                        " is the plan's own (wall, floor, nothing)");
         if (static_cast<unsigned char>(p.letter) < 33 || static_cast<unsigned char>(p.letter) > 126)
             return fail(where + ": " + describe(p.letter) + " cannot be a letter of the plan");
         if (legend.contains(p.letter))
@@ -171,12 +176,14 @@ Result<void> readLegend(const std::vector<Line>& lines, std::map<char, Entry>& l
             o.erase("door");
         }
         if (o.contains("place")) {
-            if (!o["place"].is_string()) return fail(where + ": place must be the id of an extras object");
+            if (!o["place"].is_string())
+                return fail(where + ": place must be the id of an extras object");
             e.place = o["place"].get<std::string>();
             o.erase("place");
             for (const auto& [key, value] : o.items())
                 if (key != "offset" && key != "rotation")
-                    return fail(where + ": a place entry sets only offset and rotation, not " + key);
+                    return fail(where + ": a place entry sets only offset and rotation, not " +
+                                key);
         }
         if (o.contains("offset")) {
             const json& off = o["offset"];
@@ -189,7 +196,8 @@ Result<void> readLegend(const std::vector<Line>& lines, std::map<char, Entry>& l
         if (o.contains("position")) return fail(where + ": the plan sets the position; use offset");
         if (o.contains("rotation")) {
             const json& r = o["rotation"];
-            if (!r.is_array() || r.size() != 3 || !r[0].is_number() || !r[1].is_number() || !r[2].is_number())
+            if (!r.is_array() || r.size() != 3 || !r[0].is_number() || !r[1].is_number() ||
+                !r[2].is_number())
                 return fail(where + ": rotation must be [x, y, z] in degrees");
         }
         e.object = std::move(o);
@@ -211,7 +219,8 @@ void numbered(json& value, int n) {
                 return;
             }
         }
-        for (size_t i; (i = s.find("${n}")) != std::string::npos;) s.replace(i, 4, std::to_string(n));
+        for (size_t i; (i = s.find("${n}")) != std::string::npos;)
+            s.replace(i, 4, std::to_string(n));
         value = s;
     } else if (value.is_array() || value.is_object()) {
         for (auto& child : value) numbered(child, n);
@@ -265,8 +274,8 @@ std::vector<Rect> rectangles(const std::vector<std::string>& rows, auto pick) {
     return done;
 }
 
-json box(const std::string& name, float x, float y, float z, float sx, float sy, float sz, const std::string& color,
-         const std::string& texture, float u, float v) {
+json box(const std::string& name, float x, float y, float z, float sx, float sy, float sz,
+         const std::string& color, const std::string& texture, float u, float v) {
     json renderer = {{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", color}};
     if (!texture.empty()) {
         renderer["texture"] = texture;
@@ -275,10 +284,12 @@ json box(const std::string& name, float x, float y, float z, float sx, float sy,
     return {{"name", name},
             {"position", vec3(x, y, z)},
             {"scale", vec3(sx, sy, sz)},
-            {"components", json::array({{{"type", "BoxCollider"}, {"size", json::array({1, 1, 1})}}, renderer})}};
+            {"components",
+             json::array({{{"type", "BoxCollider"}, {"size", json::array({1, 1, 1})}}, renderer})}};
 }
 
-Result<void> collectIds(const json& object, std::map<std::string, std::string>& ids, const std::string& where) {
+Result<void> collectIds(const json& object, std::map<std::string, std::string>& ids,
+                        const std::string& where) {
     if (!object.is_object()) return ok();
     if (auto id = object.find("id"); id != object.end() && id->is_string()) {
         const std::string name = id->get<std::string>();
@@ -310,18 +321,21 @@ Result<json> compilePlan(std::string_view text) {
         const std::string t = trim(line);
         if (current != "extras" && t.size() > 2 && t.front() == '[' && t.back() == ']') {
             current = t.substr(1, t.size() - 2);
-            if (current != "level" && current != "legend" && current != "plan" && current != "extras")
+            if (current != "level" && current != "legend" && current != "plan" &&
+                current != "extras")
                 return fail("line " + std::to_string(number) + ": unknown section [" + current +
                             "] (level, legend, plan, extras)");
             if (sectionLine.contains(current))
-                return fail("line " + std::to_string(number) + ": a second [" + current + "] section");
+                return fail("line " + std::to_string(number) + ": a second [" + current +
+                            "] section");
             sectionLine[current] = number;
             sections[current];
             continue;
         }
         if (current.empty()) {
             if (t.empty() || t.rfind("//", 0) == 0) continue;
-            return fail("line " + std::to_string(number) + ": text before the first section ([level], [legend], "
+            return fail("line " + std::to_string(number) +
+                        ": text before the first section ([level], [legend], "
                         "[plan], [extras])");
         }
         sections[current].push_back({number, line});
@@ -338,10 +352,12 @@ Result<json> compilePlan(std::string_view text) {
         std::string body;
         for (const Line& l : sections["extras"]) body += l.text + "\n";
         if (!trim(body).empty() && body.find_first_not_of(" \t\r\n") != std::string::npos) {
-            Result<json> parsed = parseJson(body, "[extras] (line " + std::to_string(sectionLine["extras"]) + ")");
+            Result<json> parsed =
+                parseJson(body, "[extras] (line " + std::to_string(sectionLine["extras"]) + ")");
             if (!parsed) return parsed.failure();
             extras = std::move(*parsed);
-            if (!extras.is_object()) return fail("[extras]: must be a JSON object, as a scene file is");
+            if (!extras.is_object())
+                return fail("[extras]: must be a JSON object, as a scene file is");
             if (extras.contains("objects") && !extras["objects"].is_array())
                 return fail("[extras]: objects must be a list");
         }
@@ -350,19 +366,22 @@ Result<json> compilePlan(std::string_view text) {
     // The rows: every row as wide as the first, trailing empty lines dropped.
     std::vector<Line> planLines = sections["plan"];
     while (!planLines.empty() && trim(planLines.back().text).empty()) planLines.pop_back();
-    if (planLines.empty()) return fail("line " + std::to_string(sectionLine["plan"]) + ": the [plan] is empty");
+    if (planLines.empty())
+        return fail("line " + std::to_string(sectionLine["plan"]) + ": the [plan] is empty");
     std::vector<std::string> rows;
     const size_t width = planLines[0].text.size();
     for (const Line& l : planLines) {
         if (l.text.size() != width)
-            return fail("line " + std::to_string(l.number) + ": the row is " + std::to_string(l.text.size()) +
-                        " characters wide, the plan's first row " + std::to_string(width) +
-                        " (pad it with spaces)");
+            return fail("line " + std::to_string(l.number) + ": the row is " +
+                        std::to_string(l.text.size()) + " characters wide, the plan's first row " +
+                        std::to_string(width) + " (pad it with spaces)");
         rows.push_back(l.text);
     }
     const int H = static_cast<int>(rows.size());
     const int W = static_cast<int>(width);
-    auto cellAt = [&](int r, int c) { return (r < 0 || c < 0 || r >= H || c >= W) ? ' ' : rows[r][c]; };
+    auto cellAt = [&](int r, int c) {
+        return (r < 0 || c < 0 || r >= H || c >= W) ? ' ' : rows[r][c];
+    };
     auto line = [&](int r) { return planLines[r].number; };
 
     bool anyFloor = false;
@@ -371,7 +390,8 @@ Result<json> compilePlan(std::string_view text) {
             const char ch = rows[r][c];
             if (ch == '#' || ch == ' ') continue;
             if (ch != '.' && !legend.contains(ch))
-                return fail(at(line(r), c + 1) + ": unknown letter " + describe(ch) + " (not in the legend)");
+                return fail(at(line(r), c + 1) + ": unknown letter " + describe(ch) +
+                            " (not in the legend)");
             anyFloor = true;
             for (auto [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
                 if (cellAt(r + dr, c + dc) == ' ')
@@ -391,18 +411,18 @@ Result<json> compilePlan(std::string_view text) {
         const float w = (f.c1 - f.c0) * cell, d = (f.r1 - f.r0) * cell;
         const float x = cx((f.c0 + f.c1) / 2.0f), z = cz((f.r0 + f.r1) / 2.0f);
         ++n;
-        objects.push_back(box("Lantai" + std::to_string(n), x, -0.1f, z, w, 0.2f, d, level.floorColor,
-                              level.floorTexture, w, d));
+        objects.push_back(box("Lantai" + std::to_string(n), x, -0.1f, z, w, 0.2f, d,
+                              level.floorColor, level.floorTexture, w, d));
         if (level.ceiling)
-            objects.push_back(box("Plafon" + std::to_string(n), x, level.height + 0.1f, z, w, 0.2f, d,
-                                  level.ceilingColor, level.ceilingTexture, w, d));
+            objects.push_back(box("Plafon" + std::to_string(n), x, level.height + 0.1f, z, w, 0.2f,
+                                  d, level.ceilingColor, level.ceilingTexture, w, d));
     }
     n = 0;
     for (const Rect& f : rectangles(rows, [](char ch) { return ch == '#'; })) {
         const float w = (f.c1 - f.c0) * cell, d = (f.r1 - f.r0) * cell;
-        objects.push_back(box("Dinding" + std::to_string(++n), cx((f.c0 + f.c1) / 2.0f), level.height / 2, 
-                              cz((f.r0 + f.r1) / 2.0f), w, level.height, d, level.wallColor, level.wallTexture,
-                              std::max(w, d), level.height));
+        objects.push_back(box("Dinding" + std::to_string(++n), cx((f.c0 + f.c1) / 2.0f),
+                              level.height / 2, cz((f.r0 + f.r1) / 2.0f), w, level.height, d,
+                              level.wallColor, level.wallTexture, std::max(w, d), level.height));
     }
 
     // The letters, in reading order.
@@ -429,14 +449,18 @@ Result<json> compilePlan(std::string_view text) {
                                 " needs a wall on both sides (left and right, or above and below)");
                 yaw = across ? 0 : 90;
                 // A door leads somewhere: floor (or a letter) on both of its open sides.
-                auto open = [&](int rr, int cc) { return cellAt(rr, cc) != '#' && cellAt(rr, cc) != ' '; };
-                if (across ? !(open(r - 1, c) && open(r + 1, c)) : !(open(r, c - 1) && open(r, c + 1)))
-                    return fail(where + ": door " + describe(ch) + " opens onto a wall; it needs floor on both sides");
+                auto open = [&](int rr, int cc) {
+                    return cellAt(rr, cc) != '#' && cellAt(rr, cc) != ' ';
+                };
+                if (across ? !(open(r - 1, c) && open(r + 1, c))
+                           : !(open(r, c - 1) && open(r, c + 1)))
+                    return fail(where + ": door " + describe(ch) +
+                                " opens onto a wall; it needs floor on both sides");
                 const float lintel = level.height - level.doorHeight;
                 if (lintel > 0.001f)
                     objects.push_back(box("Ambang" + std::to_string(++lintels), cx(c + 0.5f),
-                                          level.doorHeight + lintel / 2, cz(r + 0.5f), cell, lintel, cell,
-                                          level.wallColor, level.wallTexture, cell, lintel));
+                                          level.doorHeight + lintel / 2, cz(r + 0.5f), cell, lintel,
+                                          cell, level.wallColor, level.wallTexture, cell, lintel));
             }
             const float rad = yaw * 3.14159265f / 180.0f;
             const float ox = e.offset[0] * std::cos(rad) + e.offset[2] * std::sin(rad);
@@ -451,9 +475,11 @@ Result<json> compilePlan(std::string_view text) {
                     return fail(where + ": " + describe(ch) + " places '" + e.place +
                                 "', which no object of the [extras] has as its id");
                 if (!placed.insert(e.place).second)
-                    return fail(where + ": " + describe(ch) + " places '" + e.place + "' a second time");
+                    return fail(where + ": " + describe(ch) + " places '" + e.place +
+                                "' a second time");
                 (*target->second)["position"] = position;
-                if (e.object.contains("rotation") || e.door) (*target->second)["rotation"] = rotation;
+                if (e.object.contains("rotation") || e.door)
+                    (*target->second)["rotation"] = rotation;
                 continue;
             }
             json object = e.object;

@@ -30,7 +30,8 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     };
 
     std::error_code ec;
-    const fs::path dataFolder = fs::temp_directory_path(ec) / ("scenecheck-" + std::to_string(getpid()));
+    const fs::path dataFolder =
+        fs::temp_directory_path(ec) / ("scenecheck-" + std::to_string(getpid()));
     struct RemoveAfter {
         fs::path folder;
         ~RemoveAfter() {
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
         }
         for (const fs::path& file : jsonFiles(sceneDir)) checkScene(file, sceneDir);
     } else {
-        for (const fs::path& file : jsonFiles(assets / "scenes")) checkScene(file, assets / "scenes");
+        for (const fs::path& file : jsonFiles(assets / "scenes"))
+            checkScene(file, assets / "scenes");
     }
     for (const fs::path& file : jsonFiles(sceneDir.empty() ? assets / "templates" : fs::path())) {
         auto world = makeWorld();

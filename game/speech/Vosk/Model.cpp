@@ -15,7 +15,8 @@ Model::Model(std::shared_ptr<VoskLibrary> library, const std::filesystem::path& 
     : library_(std::move(library)) {
     handle_ = library_->function<ModelNew>(VoskFunction::model_new)(folder.c_str());
     if (!handle_)
-        throw std::runtime_error(library_->path().string() + " cannot load the model in " + folder.string());
+        throw std::runtime_error(library_->path().string() + " cannot load the model in " +
+                                 folder.string());
 }
 
 Model::~Model() { Release(); }

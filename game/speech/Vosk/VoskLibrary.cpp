@@ -53,7 +53,8 @@ std::string voskFunctionName(VoskFunction function) { return kNames[size_t(funct
 
 std::span<const VoskFunction> voskFunctionsCalled() { return kCalled; }
 
-std::shared_ptr<VoskLibrary> VoskLibrary::load(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<VoskLibrary> VoskLibrary::load(const std::filesystem::path& file,
+                                               std::string& error) {
     dlerror();
     // Never unloaded: a recogniser library keeps state of its own (threads, caches) that does
     // not survive its code going away.

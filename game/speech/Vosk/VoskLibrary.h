@@ -77,7 +77,8 @@ public:
     }
 
 private:
-    VoskLibrary(void* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+    VoskLibrary(void* handle, std::filesystem::path path)
+        : handle_(handle), path_(std::move(path)) {}
 
     void* handle_;
     std::filesystem::path path_;

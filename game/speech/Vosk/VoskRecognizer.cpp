@@ -24,7 +24,8 @@ void* requireModel(const Model& model) {
 
 VoskRecognizer::VoskRecognizer(const Model& model, float sampleRate) : library_(model.library()) {
     requireModel(model);
-    handle_ = library_->function<RecognizerNew>(VoskFunction::recognizer_new)(model.handle(), sampleRate);
+    handle_ =
+        library_->function<RecognizerNew>(VoskFunction::recognizer_new)(model.handle(), sampleRate);
     if (!handle_) throw std::runtime_error(library_->path().string() + " made no recogniser");
 }
 
@@ -34,7 +35,8 @@ VoskRecognizer::VoskRecognizer(const Model& model, float sampleRate, const std::
     handle_ = library_->function<RecognizerNewGrm>(VoskFunction::recognizer_new_grm)(
         model.handle(), sampleRate, grammar.c_str());
     if (!handle_)
-        throw std::runtime_error(library_->path().string() + " made no recogniser for the grammar " + grammar);
+        throw std::runtime_error(library_->path().string() +
+                                 " made no recogniser for the grammar " + grammar);
 }
 
 VoskRecognizer::~VoskRecognizer() { Release(); }

@@ -14,7 +14,8 @@ using Show = ScriptedAdBackend::ShowScript;
 using Outcome = ScriptedAdBackend::ShowOutcome;
 
 ScenarioOptions level(std::function<void(Scenario&)> beforeLoad = nullptr, bool online = true) {
-    return {.scene = "tests/scenes/spine.json", .online = online, .beforeLoad = std::move(beforeLoad)};
+    return {
+        .scene = "tests/scenes/spine.json", .online = online, .beforeLoad = std::move(beforeLoad)};
 }
 
 // Past the 0.1 s wait and the initialisation: every kind loaded.
@@ -145,7 +146,8 @@ TEST(Ads, ReloadsFollowTheReachability) {
         s.frames(3);
         EXPECT_EQ(loadsOf(s, AdFormat::Interstitial), online ? 2 : 1);
         EXPECT_EQ(loadsOf(s, AdFormat::Rewarded), 2);
-        EXPECT_EQ(bool(ads::Instance->interstitialAd && ads::Instance->interstitialAd->canShow()), online);
+        EXPECT_EQ(bool(ads::Instance->interstitialAd && ads::Instance->interstitialAd->canShow()),
+                  online);
         EXPECT_TRUE(ads::Instance->rewardedAd && ads::Instance->rewardedAd->canShow());
     }
 }

@@ -26,10 +26,13 @@ TEST(House, EveryPlaceTheGhostOrThePlayerMustReachIsOnTheSurface) {
         Vec3 where;
     };
     std::vector<Goal> goals;
-    for (Ref<SceneObject> wp : s.get<Enemy>().wayPoints) goals.push_back({wp->name(), wp->transform().position()});
+    for (Ref<SceneObject> wp : s.get<Enemy>().wayPoints)
+        goals.push_back({wp->name(), wp->transform().position()});
     for (HidePlace* place : s.all<HidePlace>()) {
-        goals.push_back({place->object().name() + " (search)", place->enemyPosition->transform().position()});
-        goals.push_back({place->object().name() + " (leave)", place->outPlace->transform().position()});
+        goals.push_back(
+            {place->object().name() + " (search)", place->enemyPosition->transform().position()});
+        goals.push_back(
+            {place->object().name() + " (leave)", place->outPlace->transform().position()});
     }
     for (const char* name : {"Player", "Screwdriver", "Kunci", "menang", "foto"})
         goals.push_back({name, s.find(name).transform().position()});
@@ -38,7 +41,8 @@ TEST(House, EveryPlaceTheGhostOrThePlayerMustReachIsOnTheSurface) {
     for (const Goal& g : goals) {
         const NavPath path = nav.findPath(ghost, g.where);
         ASSERT_TRUE(path.found()) << g.what;
-        EXPECT_EQ(path.status, NavStatus::Success) << g.what << " is cut off from the ghost's start";
+        EXPECT_EQ(path.status, NavStatus::Success)
+            << g.what << " is cut off from the ghost's start";
         const Vec3 end = path.corners.back();
         EXPECT_LT(distance(Vec3{end.x, 0, end.z}, Vec3{g.where.x, 0, g.where.z}), 0.6f) << g.what;
     }

@@ -52,7 +52,9 @@ TEST(Dialogue, TheFirstLineIsTypedWhenThePanelFirstShows) {
 TEST(Dialogue, AClickCompletesTheLineTypingAndTheNextOneTypesTheNextLine) {
     Scenario s({.scene = kScene});
     TextPrinter& printer = open(s, 2);
-    const std::string first = "Bapak: Sekarang mata batin kamu sudah terbuka, baik dalam permainan maupun di dunia nyata.";
+    const std::string first =
+        "Bapak: Sekarang mata batin kamu sudah terbuka, baik dalam permainan maupun di dunia "
+        "nyata.";
     ASSERT_TRUE(printer.isTyping());
     click(s, "Lanjut2");
     EXPECT_FALSE(printer.isTyping());
@@ -74,7 +76,9 @@ TEST(Dialogue, EachConversationEndsOnItsLastLine) {
         int lines;
         const char* last;
     };
-    for (const Case& c : {Case{1, 13, "Mirna : Baik lah pak, saya bersedia, jika itu bisa membuat saya keluar dari alam samerti ini."},
+    for (const Case& c : {Case{1, 13,
+                               "Mirna : Baik lah pak, saya bersedia, jika itu bisa membuat saya "
+                               "keluar dari alam samerti ini."},
                           Case{2, 7, "Bapak : Baiklah nak semoga kamu berhasil."},
                           Case{3, 12, "Sulih : Terimakasih banyak mbak atas bantuannya."}}) {
         SCOPED_TRACE(c.panel);

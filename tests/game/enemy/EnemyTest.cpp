@@ -79,7 +79,7 @@ TEST(Ghost, HearsAWalkingPlayerAndACrouchingOneOnlyWithinHalfTheDistance) {
         SCOPED_TRACE(c.what);
         House h;
         h.putPlayer(c.player);
-        h.s.frames(5);  // the move itself is no walk
+        h.s.frames(5);                         // the move itself is no walk
         Enemy& g = h.wakeStill(c.ghost, 180);  // facing away
         std::string script = h.lookAt(c.player + Vec3{0, 0.7f, 0} + Vec3{10, 0, 0});
         if (c.crouch) script += "0 tap Crouch\n";
@@ -93,7 +93,8 @@ TEST(Ghost, HearsAWalkingPlayerAndACrouchingOneOnlyWithinHalfTheDistance) {
         const bool heard = lengthSquared(g.lastSawPoint) > 1e-10f;
         EXPECT_EQ(heard, c.heard);
         if (heard) {
-            EXPECT_LT(flatDistance(g.lastSawPoint, h.s.find("Player").transform().position()), 1.0f);
+            EXPECT_LT(flatDistance(g.lastSawPoint, h.s.find("Player").transform().position()),
+                      1.0f);
         }
     }
 }
@@ -339,7 +340,8 @@ TEST(Ghost, ItsDoorProbeOpensALockedDoorAndOnlyRattlesAPadlockedOne) {
         int state;
         const char* clip;
     };
-    for (const Case& c : {Case{"PintuKunci", -3, 1, "PintuBukaA"}, Case{"PintuGembok", 3, 0, "PintuGoyang"}}) {
+    for (const Case& c :
+         {Case{"PintuKunci", -3, 1, "PintuBukaA"}, Case{"PintuGembok", 3, 0, "PintuGoyang"}}) {
         SCOPED_TRACE(c.door);
         House h;
         h.s.get<HidePlace>("Peti").Interact();
@@ -384,12 +386,14 @@ TEST(GhostConfiguration, TheCheckerNamesTheObjectAndFieldOfAMistake) {
         {"one way point", [](auto& e) { e["wayPoints"] = {"@wp1"}; },
          "object Hantu, component Enemy: field wayPoints: needs at least two way points (the first "
          "is never chosen), has 1"},
-        {"no way points", [](auto& e) { e.erase("wayPoints"); }, "field wayPoints: needs at least two"},
+        {"no way points", [](auto& e) { e.erase("wayPoints"); },
+         "field wayPoints: needs at least two"},
         {"one footstep", [](auto& e) { e["footSteps"] = {"sounds/hantu/langkah-1.wav"}; },
          "object Hantu, component Enemy: field footSteps: needs at least two clips (the first is "
          "never played), has 1"},
         {"no head", [](auto& e) { e.erase("head"); }, "component Enemy: field head: not set"},
-        {"no player", [](auto& e) { e["player"] = nullptr; }, "component Enemy: field player: not set"},
+        {"no player", [](auto& e) { e["player"] = nullptr; },
+         "component Enemy: field player: not set"},
     };
     std::ifstream in(sourcePath(kHouse));
     const nlohmann::json original = nlohmann::json::parse(in);

@@ -34,9 +34,9 @@ void expectNear(Vec3 a, Vec3 b, float tolerance) {
 TEST(HidePlace, EnteringAndLeavingABedAndAChest) {
     struct Case {
         const char* place;
-        Vec2 yawOffsets;  // clampCameraX of the scene
-        Vec2 pitch;       // clampCameraY
-        const char* hideClip;    // "" for the bare bed
+        Vec2 yawOffsets;       // clampCameraX of the scene
+        Vec2 pitch;            // clampCameraY
+        const char* hideClip;  // "" for the bare bed
         const char* unhideClip;
     };
     for (const Case& c : {Case{"Peti", {-40, 40}, {-10, 10}, "PetiTutup", "PetiBuka"},
@@ -106,8 +106,8 @@ TEST(HidePlace, EnteringAnotherPlaceWhileHiddenMovesThePlayerThere) {
     HidePlace& chest = s.get<HidePlace>("Peti");
     chest.Interact();
     EXPECT_EQ(p.hidePlace.get(), &chest);
-    expectNear(s.find("Player").transform().position(),
-               chest.transform().find("Masuk")->position(), 1e-4f);
+    expectNear(s.find("Player").transform().position(), chest.transform().find("Masuk")->position(),
+               1e-4f);
     s.play("0 tap Unhide\n");
     s.seconds(0.1f);
     expectNear(s.find("Player").transform().position(),
@@ -158,9 +158,10 @@ TEST(HidePlace, WhatTheLevelMustSupply) {
             Scenario s({.scene = file.string(), .dataFolder = folder.root() / "data"});
             ADD_FAILURE() << field << ": the scene loaded";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("object Peti, component HidePlace: field ") + field +
-                                                 ": not set"),
-                      std::string::npos)
+            EXPECT_NE(
+                std::string(e.what()).find(std::string("object Peti, component HidePlace: field ") +
+                                           field + ": not set"),
+                std::string::npos)
                 << e.what();
         }
     }

@@ -22,11 +22,15 @@ namespace samerti::test {
 namespace {
 
 // Small levels for the loading screen and the location select (tests/scenes/flow).
-void addFlowScenes(Scenario& s) { s.world().scenes().addSceneFolder(sourcePath("tests/scenes/flow")); }
+void addFlowScenes(Scenario& s) {
+    s.world().scenes().addSceneFolder(sourcePath("tests/scenes/flow"));
+}
 
 std::string activeScene(const Scenario& s) { return s.world().scenes().activeName(); }
 
-void writeSaveFile(Scenario& s) { std::ofstream(s.app().dataFolder() / "save.xml") << "<gen><lifes>3</lifes></gen>\n"; }
+void writeSaveFile(Scenario& s) {
+    std::ofstream(s.app().dataFolder() / "save.xml") << "<gen><lifes>3</lifes></gen>\n";
+}
 
 TEST(StartUp, DarkOverlayForFiveSecondsThenTheMainMenuOneSecondLater) {
     Scenario s({.scene = "initialize"});
@@ -84,14 +88,14 @@ TEST(LoadingScreen, ShowsTheForestPictureOnlyWhenTheForestIsComing) {
 }
 
 TEST(LoadingScreen, ARoomThatNamesNoSceneOpensTheMainMenu) {
-    for (std::optional<std::string> room : {std::optional<std::string>("tidakada"),
-                                            std::optional<std::string>("../MainMenu"),
-                                            std::optional<std::string>("LoadScene"),
-                                            std::optional<std::string>()}) {
+    for (std::optional<std::string> room :
+         {std::optional<std::string>("tidakada"), std::optional<std::string>("../MainMenu"),
+          std::optional<std::string>("LoadScene"), std::optional<std::string>()}) {
         Scenario s({.scene = "LoadScene", .beforeLoad = [room](Scenario& s) {
                         if (room) s.settings().setString("room", *room);
                     }});
-        EXPECT_TRUE(s.until([&] { return activeScene(s) == "MainMenu"; }, 1)) << room.value_or("(none)");
+        EXPECT_TRUE(s.until([&] { return activeScene(s) == "MainMenu"; }, 1))
+            << room.value_or("(none)");
         EXPECT_TRUE(s.logged("cannot be loaded, opening the main menu"));
     }
 }
@@ -198,7 +202,8 @@ TEST(MainMenu, LanjutkanIsOfferedOnlyWhileASavedGameCanBeContinued) {
         Scenario s({.scene = "MainMenu", .beforeLoad = [c](Scenario& s) {
                         if (c.saveFile) writeSaveFile(s);
                         if (c.hasSaveGame) s.settings().setInt("HasSaveGame", *c.hasSaveGame);
-                        if (*c.saveScene) s.settings().setString(MainMenu::kSaveSceneKey, c.saveScene);
+                        if (*c.saveScene)
+                            s.settings().setString(MainMenu::kSaveSceneKey, c.saveScene);
                     }});
         s.frame();
         EXPECT_EQ(s.find("Lanjutkan").activeSelf(), c.offered)
@@ -229,8 +234,8 @@ TEST(MainMenu, TheRatingPromptWaitsForTheEndingAndAnAnswer) {
         bool sudahrating;
         bool shown;
     };
-    for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false},
-                          Case{false, true, false}}) {
+    for (const Case& c : {Case{false, false, false}, Case{true, false, true},
+                          Case{true, true, false}, Case{false, true, false}}) {
         Scenario s({.scene = "MainMenu", .beforeLoad = [c](Scenario& s) {
                         if (c.tamat) s.settings().setString("tamat", "1");
                         if (c.sudahrating) s.settings().setString("sudahrating", "1");
@@ -261,7 +266,8 @@ TEST(MainMenu, EitherAnswerClosesThePromptForGoodAndRatingOpensTheStorePage) {
 
 TEST(LocationSelect, TheForestIsOfferedOnceTheHouseHasBeenLeft) {
     for (std::optional<std::string> rumah :
-         {std::optional<std::string>(), std::optional<std::string>("1"), std::optional<std::string>("")}) {
+         {std::optional<std::string>(), std::optional<std::string>("1"),
+          std::optional<std::string>("")}) {
         Scenario s({.scene = "pilihlokasi", .beforeLoad = [rumah](Scenario& s) {
                         s.world().time().setTimeScale(0);
                         if (rumah) s.settings().setString("rumah", *rumah);

@@ -75,7 +75,8 @@ TEST(GameControll, PausingTwiceRestoresThePreviousState) {
     };
     const Case cases[] = {
         {"virtual button", ControlScheme::Pc, "0 tap Pause\n1 tap Pause\n"},
-        {"Escape key", ControlScheme::Pc, "0 key down Escape\n0.1 key up Escape\n1 key down P\n1.1 key up P\n"},
+        {"Escape key", ControlScheme::Pc,
+         "0 key down Escape\n0.1 key up Escape\n1 key down P\n1.1 key up P\n"},
         // The on-screen pause button in the top right corner, then the panel's own resume button.
         {"touch", ControlScheme::Touch,
          "0 touch begin 1 1210 650\n0.1 touch end 1\n1 touch begin 1 640 480\n1.1 touch end 1\n"},
@@ -106,17 +107,21 @@ TEST(GameControll, ACatchCostsALifeAfterTheKillSequence) {
         float killTime;
     };
     const Case cases[] = {
-        {"in the open", [](Level& l) {
+        {"in the open",
+         [](Level& l) {
              l.player().CatchPlayer(1, "");
              l.player().CatchPlayer(2, "");
-         }, 3},
-        {"in a bed", [](Level& l) {
+         },
+         3},
+        {"in a bed",
+         [](Level& l) {
              HidePlace& bed = l.s.get<HidePlace>("Ranjang");
              bed.Interact();
              ASSERT_EQ(l.player().hidePlace.get(), &bed);
              l.player().CatchPlayer(1, "");
              l.player().CatchPlayer(3, bed.cameraAnimationName);
-         }, 4},
+         },
+         4},
         {"clip event in the open", [](Level& l) { l.gc().ScreenFade(2); }, 3},
         {"clip event in a hiding place", [](Level& l) { l.gc().ScreenFade(3); }, 4},
     };
@@ -214,7 +219,7 @@ TEST(GameControll, EachExitLeavesThroughTheInterstitial) {
     struct Case {
         void (GameControll::*exit)();
         const char* scene;
-        const char* key;  // the stored string it records, or nullptr
+        const char* key;    // the stored string it records, or nullptr
         bool advertObject;  // objiklan switched on
     };
     const Case cases[] = {
@@ -270,8 +275,9 @@ TEST(GameControll, LeavingWhilePausedRunsTheNextSceneAtFullSpeed) {
         ControlScheme controls;
         const char* press;
     };
-    for (const Case& c : {Case{ControlScheme::Pc, "0 mouse to 640 280\n0 mouse down 0\n0.05 mouse up 0\n"},
-                          Case{ControlScheme::Touch, "0 touch begin 3 640 280\n0.05 touch end 3\n"}}) {
+    for (const Case& c :
+         {Case{ControlScheme::Pc, "0 mouse to 640 280\n0 mouse down 0\n0.05 mouse up 0\n"},
+          Case{ControlScheme::Touch, "0 touch begin 3 640 280\n0.05 touch end 3\n"}}) {
         SCOPED_TRACE(c.press);
         Level level({.controls = c.controls, .beforeLoad = [](Scenario& s) {
                          s.ads().scriptShows({{ScriptedAdBackend::ShowOutcome::FailsToShow}});
@@ -311,10 +317,10 @@ TEST(GameControll, TheSettingsPanelStoresAndAppliesBothSliders) {
     level.released();
     level.s.play(
         "0 tap Pause\n"
-        "0.2 mouse to 640 380\n0.2 mouse down 0\n0.25 mouse up 0\n"     // settings
-        "0.5 mouse to 440 460\n0.5 mouse down 0\n0.55 mouse up 0\n"     // volume at 10 %
-        "0.8 mouse to 840 360\n0.8 mouse down 0\n0.85 mouse up 0\n"     // sensitivity at 90 %
-        "1.1 mouse to 640 240\n1.1 mouse down 0\n1.15 mouse up 0\n");   // apply
+        "0.2 mouse to 640 380\n0.2 mouse down 0\n0.25 mouse up 0\n"    // settings
+        "0.5 mouse to 440 460\n0.5 mouse down 0\n0.55 mouse up 0\n"    // volume at 10 %
+        "0.8 mouse to 840 360\n0.8 mouse down 0\n0.85 mouse up 0\n"    // sensitivity at 90 %
+        "1.1 mouse to 640 240\n1.1 mouse down 0\n1.15 mouse up 0\n");  // apply
     level.s.seconds(1.5f);
     EXPECT_NEAR(level.s.settings().getFloat("Volume", -1), 0.1f, 0.01f);
     EXPECT_NEAR(level.s.settings().getFloat("Sensitivity", -1), 0.1f + 0.9f * 2.9f, 0.02f);
@@ -374,8 +380,9 @@ TEST(GameControll, TheLevelsTouchControlsDriveThePlayer) {
     EXPECT_TRUE(level.player().crouch);
 
     const float yaw = level.player().Look.x;
-    level.s.play("0 touch begin 3 800 360\n0.05 touch move 3 900 360\n0.1 touch move 3 1000 360\n"
-                 "0.15 touch end 3\n");
+    level.s.play(
+        "0 touch begin 3 800 360\n0.05 touch move 3 900 360\n0.1 touch move 3 1000 360\n"
+        "0.15 touch end 3\n");
     level.s.seconds(0.3f);
     EXPECT_GT(level.player().Look.x, yaw);
 
@@ -417,8 +424,10 @@ TEST(GameControll, ALevelWithoutWhatTheControllerNeedsIsRefused) {
             ADD_FAILURE() << "the level loaded";
         } catch (const std::runtime_error& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find("scene rusak.json, object GameControll, component GameControll: "),
-                      std::string::npos) << message;
+            EXPECT_NE(
+                message.find("scene rusak.json, object GameControll, component GameControll: "),
+                std::string::npos)
+                << message;
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
         }
     }

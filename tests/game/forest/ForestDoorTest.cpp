@@ -21,8 +21,9 @@ TEST(ForestDoor, TheLockedDoorsHintFollowsTheInnerEyeAndStaysFourSecondsAfterThe
         bool matabatin;
         const char* hint;
     };
-    for (const Case& c : {Case{false, "Pintu terkunci,kamu harus membuka mata batin, untuk melihat kunci tersebut"},
-                          Case{true, "Pintu terkunci,cari kunci di lokasi rel kereta api"}}) {
+    for (const Case& c :
+         {Case{false, "Pintu terkunci,kamu harus membuka mata batin, untuk melihat kunci tersebut"},
+          Case{true, "Pintu terkunci,cari kunci di lokasi rel kereta api"}}) {
         SCOPED_TRACE(c.matabatin);
         const TempFolder dir;
         Forest f(dir);
@@ -74,7 +75,8 @@ TEST(ForestDoor, TheSceneCheckerRefusesAHintedForestDoorWithoutTheController) {
     const auto file = dir.write("hutan.json", scene.dump());
     const Result<void> checked = f.s.world().scenes().checkFile(file, "hutan.json");
     ASSERT_FALSE(checked.ok());
-    EXPECT_NE(checked.error().find("object PintuHutan, component Door: field hutan"), std::string::npos)
+    EXPECT_NE(checked.error().find("object PintuHutan, component Door: field hutan"),
+              std::string::npos)
         << checked.error();
 }
 

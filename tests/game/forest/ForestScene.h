@@ -3,8 +3,8 @@
 // recognition results reach the forest controller) with a microphone in the room.
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/app/Settings.h"
@@ -28,7 +28,7 @@ inline float wavSeconds(const std::filesystem::path& wav) {
 
 struct ForestSetup {
     std::string micScript = "# a quiet room\n";
-    bool tutorialSeen = true;   // the stored "tutorial" exists, as after the first recitation ever
+    bool tutorialSeen = true;  // the stored "tutorial" exists, as after the first recitation ever
     bool developer = false;
     std::string input;
     float frameDt = 1.0f / 60;
@@ -61,7 +61,9 @@ struct Forest {
     }
     [[nodiscard]] float timeScale() const { return s.world().time().timeScale(); }
     // Until the recogniser has started (it unpacks and loads its model first).
-    [[nodiscard]] bool ready() { return s.until([&] { return driver.isInitialized(); }, 15); }
+    [[nodiscard]] bool ready() {
+        return s.until([&] { return driver.isInitialized(); }, 15);
+    }
 
     Scenario s;
     kontrolhutan& hutan;

@@ -13,8 +13,8 @@
 #include "engine/ads/AdTypes.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Result.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Result.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Transform.h"
@@ -107,7 +107,8 @@ TEST(ForestGhosts, TheChasingGhostWalksOnItsOwnHeightAndStandsNextToThePlayer) {
     kuntilhutan& ghost = chasingGhost(f);
     const Vec3 player = f.s.find("Player").transform().position();
     EXPECT_TRUE(f.hutan.bacaquran) << "closer than 25";
-    ASSERT_TRUE(f.s.until([&] { return horizontalDistance(ghost.transform().position(), player) < 1e-3f; }, 6));
+    ASSERT_TRUE(f.s.until(
+        [&] { return horizontalDistance(ghost.transform().position(), player) < 1e-3f; }, 6));
     EXPECT_FLOAT_EQ(ghost.transform().position().y, 152);
     // The player stands higher than 0.6 above the ghost's feet: it keeps walking on the spot.
     EXPECT_TRUE(ghost.animasi->isPlaying("jalan"));
@@ -143,7 +144,8 @@ TEST(ForestGhosts, AGhostOrApparitionMadeWhileAKuntilanakIsPresentRemovesItselfS
     EXPECT_EQ(f.s.all<kuntilhutan>().size(), 1u);
     EXPECT_EQ(f.hutan.kuntihutan.get(), &first);
     EXPECT_FALSE(f.s.tryFind("KuntilanakKejut"));
-    EXPECT_FALSE(f.hutan.isRoutineRunning("buatkuntikejutterus")) << "a silent apparition starts nothing";
+    EXPECT_FALSE(f.hutan.isRoutineRunning("buatkuntikejutterus"))
+        << "a silent apparition starts nothing";
 }
 
 TEST(ForestGhosts, TheApparitionScreamsAndVanishesAfterHalfASecondRestartingTheStartleTimer) {
@@ -154,8 +156,9 @@ TEST(ForestGhosts, TheApparitionScreamsAndVanishesAfterHalfASecondRestartingTheS
     f.s.frame();
     SceneObject& apparition = f.s.find("KuntilanakKejut");
     EXPECT_FLOAT_EQ(apparition.transform().position().y, 152);
-    EXPECT_NEAR(horizontalDistance(apparition.transform().position(), f.s.find("Player").transform().position()), 2,
-                0.01);
+    EXPECT_NEAR(horizontalDistance(apparition.transform().position(),
+                                   f.s.find("Player").transform().position()),
+                2, 0.01);
     EXPECT_FALSE(f.hutan.isRoutineRunning("buatkuntikejutterus"));
     f.s.seconds(0.55f);
     EXPECT_FALSE(f.s.tryFind("KuntilanakKejut"));
@@ -184,7 +187,7 @@ TEST(ForestGhosts, TheStartleTimerWaitsAgainWhileAKuntilanakIsPresent) {
 
 struct Judged {
     const char* heard;
-    int hits;       // on the chasing ghost
+    int hits;  // on the chasing ghost
     int nomorAfter;
 };
 
@@ -201,7 +204,8 @@ TEST_P(ForestJudging, StepsPassInOrderAgainstOneResult) {
     f.hutan.hasilayat1();
     EXPECT_EQ(ghost.berapahit, GetParam().hits);
     EXPECT_EQ(f.hutan.nomor, GetParam().nomorAfter);
-    EXPECT_EQ(f.driver.isReading(), GetParam().hits == 0) << "a pass stops listening, a miss goes on";
+    EXPECT_EQ(f.driver.isReading(), GetParam().hits == 0)
+        << "a pass stops listening, a miss goes on";
     EXPECT_EQ(f.shown("PanelAyat"), GetParam().hits == 0);
 }
 
@@ -222,8 +226,8 @@ TEST(ForestJudging, StepsPassedTogetherReactTogetherFourSecondsLater) {
         ASSERT_TRUE(f.ready());
         kuntilhutan& ghost = chasingGhost(f);
         f.s.seconds(1.1f);
-        f.s.get<UiText>("Terdengar").text =
-            all ? "qul audzu birabbin nas malikin nas ilahin nas\n" : "qul audzu birabbin nas malikin nas\n";
+        f.s.get<UiText>("Terdengar").text = all ? "qul audzu birabbin nas malikin nas ilahin nas\n"
+                                                : "qul audzu birabbin nas malikin nas\n";
         f.hutan.hasilayat1();
         f.s.seconds(4.1f);
         if (all) {
@@ -350,8 +354,9 @@ TEST(ForestHealth, ContactDrainsHealthDefeatShowsThePanelAndTheRewardRevivesWith
 TEST(ForestHealth, WithoutARewardedAdvertTheDefeatPanelStays) {
     const TempFolder dir;
     Forest f(dir, {.beforeLoad = [](Scenario& s) {
-                       s.ads().scriptLoads(AdFormat::Rewarded, {ScriptedAdBackend::fails("tidak ada iklan")});
-                   }});
+                 s.ads().scriptLoads(AdFormat::Rewarded,
+                                     {ScriptedAdBackend::fails("tidak ada iklan")});
+             }});
     f.s.seconds(1);
     f.hutan.playerHealth = 0;
     f.hutan.kenadamage = true;
@@ -378,7 +383,8 @@ TEST(ForestHealth, HealthComesBackTwelvePerSecondOfGameTimeAndNotWhilePaused) {
         f.hutan.playerHealth = 99.95f;
         f.s.frames(2);
         EXPECT_GE(f.hutan.playerHealth, 100);
-        EXPECT_LT(f.hutan.playerHealth, 100 + 12 * dt) << "stops at the first value at or above 100";
+        EXPECT_LT(f.hutan.playerHealth, 100 + 12 * dt)
+            << "stops at the first value at or above 100";
     }
 }
 
@@ -486,11 +492,17 @@ TEST(ForestSceneCheck, RefusesVerseListsShorterThanTheirStepsAndFragmentsThatCan
         {"ayat1", {"satu", "dua"}, "field ayat1: holds 2 verses, the recitation has 3 steps"},
         {"arab2", {"a", "b", "c"}, "field arab2: holds 3 verses, the recitation has 4 steps"},
         {"ayat3", nlohmann::json::array(), "field ayat3: holds 0 verses"},
-        {"hasil2", {"malikin nas", "Malikin"}, "field hasil2[1] \"Malikin\": holds a capital letter"},
-        {"hasil44", {"kufuwan ahadun"}, "field hasil44[0] \"kufuwan ahadun\": the recogniser cannot write the word \"ahadun\""},
+        {"hasil2",
+         {"malikin nas", "Malikin"},
+         "field hasil2[1] \"Malikin\": holds a capital letter"},
+        {"hasil44",
+         {"kufuwan ahadun"},
+         "field hasil44[0] \"kufuwan ahadun\": the recogniser cannot write the word \"ahadun\""},
         {"hasil111", {"bismillah rahmanir"}, "the recogniser cannot write the word \"bismillah\""},
         {"hasil222", {"alhamdu  lillahi"}, "two spaces in a row"},
-        {"hasil333", {"subhanallah"}, "field hasil333[0] \"subhanallah\": the recogniser writes no word holding"},
+        {"hasil333",
+         {"subhanallah"},
+         "field hasil333[0] \"subhanallah\": the recogniser writes no word holding"},
         {"hasil1", {"audzu bir", "in nas", "", "nas"}, ""},
     };
     const TempFolder dir;
@@ -511,7 +523,8 @@ TEST(ForestSceneCheck, RefusesVerseListsShorterThanTheirStepsAndFragmentsThatCan
         } else {
             ASSERT_FALSE(checked.ok());
             EXPECT_NE(checked.error().find(c.message), std::string::npos) << checked.error();
-            EXPECT_NE(checked.error().find("component kontrolhutan"), std::string::npos) << checked.error();
+            EXPECT_NE(checked.error().find("component kontrolhutan"), std::string::npos)
+                << checked.error();
         }
     }
 }

@@ -48,7 +48,8 @@ TEST(HouseHints, ThePhotoHintShowsAndHidesUntilThePuzzleIsSolved) {
     house.matikanfoto();
     house.hapusfoto();
     s.frame();
-    for (const Scenario::LogLine& line : s.log()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+    for (const Scenario::LogLine& line : s.log())
+        EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 }
 
 // The player walks into the "foto" volume ahead of her and back out of it; once the puzzle is
@@ -58,7 +59,8 @@ TEST(HouseHints, ThePhotoVolumeShowsTheHintWhileThePlayerStandsInIt) {
     s.seconds(3.2f);  // the lives screen lets her go
     SceneObject& hint = s.find("TeksFoto");
     auto walk = [&](const char* key, float seconds) {
-        s.play(std::string("0 key down ") + key + "\n" + std::to_string(seconds) + " key up " + key + "\n");
+        s.play(std::string("0 key down ") + key + "\n" + std::to_string(seconds) + " key up " +
+               key + "\n");
         s.seconds(seconds + 0.1f);
     };
     EXPECT_FALSE(hint.activeSelf());
@@ -76,7 +78,8 @@ TEST(HouseHints, ThePhotoVolumeShowsTheHintWhileThePlayerStandsInIt) {
     walk("S", 1.5f);
     walk("W", 1.5f);
     EXPECT_EQ(s.tryFind("TeksFoto"), nullptr);
-    for (const Scenario::LogLine& line : s.log()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+    for (const Scenario::LogLine& line : s.log())
+        EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 }
 
 TEST(HouseHints, TheLockedDoorTextShowsForTwoSecondsFromTheFirstTry) {
@@ -142,8 +145,9 @@ TEST(HouseHints, TheSceneCheckerRefusesAHouseWithoutItsHints) {
             Scenario s({.scene = file.string(), .dataFolder = folder.root() / "data"});
             ADD_FAILURE() << field << ": the scene loaded";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("object RumahGaib, component rumahgaib1: field ") +
-                                                 field + ": not set"),
+            EXPECT_NE(std::string(e.what()).find(
+                          std::string("object RumahGaib, component rumahgaib1: field ") + field +
+                          ": not set"),
                       std::string::npos)
                 << e.what();
         }

@@ -10,8 +10,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Transform.h"
-#include "game/forest/cewekanimasirumah.h"
 #include "game/flow/scrkontrolbg.h"
+#include "game/forest/cewekanimasirumah.h"
 #include "tests/support/Scenario.h"
 
 namespace samerti::test {
@@ -72,12 +72,11 @@ TEST(HouseIntro, SheWalksInTheDoorShutsAndTheHouseLevelLoads) {
 
 // No advert ready: the loading scene comes at once, 3.5 s after the door shut.
 TEST(HouseIntro, WithoutAnAdvertTheSceneChangesAtOnce) {
-    Scenario s({.scene = kHouseIntro,
-                .frameDt = 0.02f,
-                .beforeLoad = [](Scenario& sc) {
-                    sc.ads().scriptLoads(AdFormat::Interstitial,
-                                         {ScriptedAdBackend::fails("none"), ScriptedAdBackend::fails("none"),
-                                          ScriptedAdBackend::fails("none"), ScriptedAdBackend::fails("none")});
+    Scenario s({.scene = kHouseIntro, .frameDt = 0.02f, .beforeLoad = [](Scenario& sc) {
+                    sc.ads().scriptLoads(
+                        AdFormat::Interstitial,
+                        {ScriptedAdBackend::fails("none"), ScriptedAdBackend::fails("none"),
+                         ScriptedAdBackend::fails("none"), ScriptedAdBackend::fails("none")});
                 }});
     ASSERT_TRUE(s.until([&] { return s.tryFind("kotaktutup") == nullptr; }, 30));
     s.seconds(3.4f);
@@ -150,13 +149,15 @@ TEST(ForestIntro, TheCutSceneHandsOverToThePlayer) {
 }
 
 TEST(ForestIntro, TheStoredSettingSkipsIt) {
-    Scenario s({.scene = kForestIntro, .frameDt = 0.02f,
-                .beforeLoad = [](Scenario& sc) { sc.settings().setInt("animasihutan", 1); }});
+    Scenario s({.scene = kForestIntro, .frameDt = 0.02f, .beforeLoad = [](Scenario& sc) {
+                    sc.settings().setInt("animasihutan", 1);
+                }});
     s.seconds(14);
     EXPECT_FALSE(s.find("Player").activeSelf());
     EXPECT_NE(s.tryFind("CewekAnimasi"), nullptr);
     EXPECT_FALSE(s.logged("bicara"));
-    EXPECT_TRUE(s.get<AudioSource>("MusikLatar").isPlaying()) << "the music is left as the scene has it";
+    EXPECT_TRUE(s.get<AudioSource>("MusikLatar").isPlaying())
+        << "the music is left as the scene has it";
 }
 
 }  // namespace

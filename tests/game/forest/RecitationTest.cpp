@@ -28,8 +28,8 @@ struct Recital {
 };
 
 // The chasing ghost comes by the developer key Z; its first verse a second of screams later.
-constexpr float kGhostAt = 4;       // real seconds: the developer key Z
-constexpr float kFirstVerse = 5.1f; // a second of screams later
+constexpr float kGhostAt = 4;        // real seconds: the developer key Z
+constexpr float kFirstVerse = 5.1f;  // a second of screams later
 
 TEST(ForestRecitation, ThreeRecognisedStepsDefeatTheChasingGhostAndTheChaseTimerStartsAgain) {
     Recital r{.at = kFirstVerse + 0.3f};
@@ -37,8 +37,8 @@ TEST(ForestRecitation, ThreeRecognisedStepsDefeatTheChasingGhostAndTheChaseTimer
     r.say("malikin");
     r.say("ilahin");
     const TempFolder dir;
-    Forest f(dir, {.micScript = r.script, .developer = true,
-                   .input = "4 key down Z\n4.05 key up Z\n"});
+    Forest f(dir,
+             {.micScript = r.script, .developer = true, .input = "4 key down Z\n4.05 key up Z\n"});
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(f.s.until([&] { return bool(f.hutan.kuntihutan); }, kGhostAt + 1));
     kuntilhutan& ghost = *f.hutan.kuntihutan;
@@ -72,12 +72,13 @@ TEST(ForestRecitation, AWrongRecitationChangesNothingAndListeningGoesOn) {
     r.at = right;
     r.say("qul");
     const TempFolder dir;
-    Forest f(dir, {.micScript = r.script, .developer = true,
-                   .input = "4 key down Z\n4.05 key up Z\n"});
+    Forest f(dir,
+             {.micScript = r.script, .developer = true, .input = "4 key down Z\n4.05 key up Z\n"});
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(f.s.until([&] { return bool(f.hutan.kuntihutan); }, kGhostAt + 1));
     kuntilhutan& ghost = *f.hutan.kuntihutan;
-    ASSERT_TRUE(f.s.until([&] { return f.text("Terdengar").find("allahu akbar") != std::string::npos; }, 8));
+    ASSERT_TRUE(f.s.until(
+        [&] { return f.text("Terdengar").find("allahu akbar") != std::string::npos; }, 8));
     EXPECT_EQ(ghost.berapahit, 0);
     EXPECT_EQ(f.hutan.nomor, 1);
     EXPECT_TRUE(f.shown("PanelAyat"));
@@ -96,7 +97,8 @@ TEST(ForestRecitation, FourRecognisedStepsInItsZoneDefeatTheHouseGhost) {
     f.s.find("KuntilanakRumah").setActive(true);  // as the house boundary shows it
     f.s.frame();
     kuntilsandra& house = f.s.get<kuntilsandra>("KuntilanakRumah");
-    ASSERT_TRUE(f.s.until([&] { return f.s.world().time().unscaledTime() >= kZoneAt; }, kZoneAt + 1));
+    ASSERT_TRUE(
+        f.s.until([&] { return f.s.world().time().unscaledTime() >= kZoneAt; }, kZoneAt + 1));
     // The player steps into its zone, as the recitation zone does it.
     house.kena2 = true;
     house.kejut();

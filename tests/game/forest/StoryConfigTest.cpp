@@ -24,7 +24,8 @@ TEST(StoryConfiguration, AComponentMissingWhatItNeedsIsRefusedNamingTheField) {
         {R"({"type": "cewekanimasirumah", "clip_": ["sounds/pintu/pintu-buka.wav", "sounds/pintu/pintu-tutup.wav"]})",
          "field clip_"},
         {R"({"type": "cewekanimasirumah", "clip_": ["sounds/pintu/pintu-buka.wav", "sounds/pintu/pintu-tutup.wav",
-             "sounds/pemain/langkah-1.wav"]})", "field target"},
+             "sounds/pemain/langkah-1.wav"]})",
+         "field target"},
         {R"({"type": "orangmuslim", "clip_": ["sounds/pintu/kunci-buka.wav"]})", "field clip_"},
         {R"({"type": "ceweksandra"})", "field playerhutan"},
         {R"({"type": "scrkuburan"})", "field playerhutan"},
@@ -37,7 +38,8 @@ TEST(StoryConfiguration, AComponentMissingWhatItNeedsIsRefusedNamingTheField) {
         SCOPED_TRACE(c.component);
         const TempFolder dir;
         const std::string scene =
-            std::string(R"({"objects": [{"name": "Cerita", "components": [)") + c.component + "]}]}";
+            std::string(R"({"objects": [{"name": "Cerita", "components": [)") + c.component +
+            "]}]}";
         try {
             Scenario s({.scene = dir.write("cerita.json", scene).string()});
             ADD_FAILURE() << "the scene loaded";

@@ -35,7 +35,8 @@ void place(Forest& f, Vec3 at) {
 }
 
 void walk(Forest& f, const char* key, float seconds) {
-    f.s.play(std::string("0 key down ") + key + "\n" + std::to_string(seconds) + " key up " + key + "\n");
+    f.s.play(std::string("0 key down ") + key + "\n" + std::to_string(seconds) + " key up " + key +
+             "\n");
     f.s.seconds(seconds + 0.1f);
 }
 
@@ -88,7 +89,8 @@ TEST(ForestStory, TheMansConversationsTheInnerEyeAndTheQuranStartTheTimersAndThe
     advance(f, "Lanjut1", 30);
     EXPECT_EQ(man.nomor, 13);
     EXPECT_EQ(f.s.get<TextPrinter>("Percakapan1").text(),
-              "Mirna : Baik lah pak, saya bersedia, jika itu bisa membuat saya keluar dari alam samerti ini.");
+              "Mirna : Baik lah pak, saya bersedia, jika itu bisa membuat saya keluar dari alam "
+              "samerti ini.");
     ASSERT_TRUE(f.s.until([&] { return f.shown("TombolMata"); }, 2.1f));
     EXPECT_FALSE(f.shown("TombolAlquran"));
 
@@ -109,7 +111,8 @@ TEST(ForestStory, TheMansConversationsTheInnerEyeAndTheQuranStartTheTimersAndThe
 
     advance(f, "Lanjut2", 12);
     EXPECT_EQ(man.nomor, 20);
-    EXPECT_EQ(f.s.get<TextPrinter>("Percakapan2").text(), "Bapak : Baiklah nak semoga kamu berhasil.");
+    EXPECT_EQ(f.s.get<TextPrinter>("Percakapan2").text(),
+              "Bapak : Baiklah nak semoga kamu berhasil.");
     ASSERT_TRUE(f.s.until([&] { return f.shown("TombolAlquran"); }, 2.1f));
     EXPECT_FALSE(f.hutan.isRoutineRunning("buatkuntikejarterus"));
 
@@ -180,7 +183,8 @@ TEST(ForestStory, TheHouseGhostsZoneInsideAndOutsideThenTheGirlIsSavedAndTalks) 
     EXPECT_EQ(f.text("TeksAyat"), f.hutan.ayat2[1]);
     EXPECT_TRUE(f.driver.isReading());
 
-    for (const char* heard : {"allahus shamad", "lam yalid wa lam yulad", "wa lam yakul lahu kufuwan ahad"}) {
+    for (const char* heard :
+         {"allahus shamad", "lam yalid wa lam yulad", "wa lam yakul lahu kufuwan ahad"}) {
         recite(f, heard);
         f.s.seconds(4.2f);
     }
@@ -231,7 +235,8 @@ TEST(ForestStory, TheHouseGhostsZoneInsideAndOutsideThenTheGirlIsSavedAndTalks) 
     advance(f, "Lanjut3", 20);
     EXPECT_EQ(girl.nomor, 12);
     EXPECT_TRUE(f.shown("TombolTutup"));
-    EXPECT_EQ(f.s.get<TextPrinter>("Percakapan3").text(), "Sulih : Terimakasih banyak mbak atas bantuannya.");
+    EXPECT_EQ(f.s.get<TextPrinter>("Percakapan3").text(),
+              "Sulih : Terimakasih banyak mbak atas bantuannya.");
 
     click(f.s, "TombolTutup");
     ASSERT_TRUE(f.s.until([&] { return !locked(f); }, 5)) << "the advert closes";
@@ -342,7 +347,8 @@ TEST(ForestStory, TheGravesPrayerLeadsThroughTheGirlsWalkKotakAndThePocongToTheW
     EXPECT_TRUE(girl.jalan);
     EXPECT_TRUE(f.s.get<ClipPlayer>("CewekTamat").isPlaying("jalan"));
 
-    ASSERT_TRUE(f.s.until([&] { return f.s.tryFind("CewekTamat") == nullptr; }, 5)) << "she reaches kotak";
+    ASSERT_TRUE(f.s.until([&] { return f.s.tryFind("CewekTamat") == nullptr; }, 5))
+        << "she reaches kotak";
     EXPECT_FALSE(f.shown("SosokPocong"));
     f.s.seconds(3.9f);
     EXPECT_FALSE(f.shown("SosokPocong"));
@@ -383,7 +389,9 @@ TEST(ForestStory, TheDeveloperKeyLEndsThePrayerOnlyForDevelopers) {
     for (bool developer : {false, true}) {
         SCOPED_TRACE(developer);
         const TempFolder dir;
-        Forest f(dir, {.developer = developer, .input = "3.5 key down L\n3.6 key up L\n", .frameDt = 0.02f});
+        Forest f(
+            dir,
+            {.developer = developer, .input = "3.5 key down L\n3.6 key up L\n", .frameDt = 0.02f});
         f.s.seconds(4);
         EXPECT_EQ(f.shown("EfekTamat"), developer);
         EXPECT_EQ(f.hutan.bacaquransudah, developer);

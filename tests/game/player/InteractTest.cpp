@@ -189,10 +189,12 @@ TEST(Interact, AnInteractionEventWinsOverTheItemOnTheSameObject) {
         if (o.value("name", "") == "Kunci")
             o["components"].push_back(
                 {{"type", "InteractCallEvent"},
-                 {"interactEvent", {{{"target", "@lampu"}, {"method", "SetActive"}, {"args", {true}}}}}});
+                 {"interactEvent",
+                  {{{"target", "@lampu"}, {"method", "SetActive"}, {"args", {true}}}}}});
     TempFolder folder;
     folder.write("rumah.json", scene.dump());
-    House h({.scene = (folder.root() / "rumah.json").string(), .frameDt = 0.02f,
+    House h({.scene = (folder.root() / "rumah.json").string(),
+             .frameDt = 0.02f,
              .dataFolder = folder / "data"});
     h.s.frames(5);
     const Vec3 key = at(h.s, "Kunci");

@@ -37,9 +37,7 @@ ScenarioOptions level(std::string input = "", float frameDt = 0.02f) {
 
 Vec3 where(const Scenario& s) { return s.find("Player").transform().position(); }
 
-void teleport(Scenario& s, Vec3 position) {
-    s.find("Player").transform().setPosition(position);
-}
+void teleport(Scenario& s, Vec3 position) { s.find("Player").transform().setPosition(position); }
 
 // ---- walking ------------------------------------------------------------------------------------
 
@@ -51,7 +49,8 @@ TEST(PlayerWalk, KeysAndScriptedAxesMoveTheBodyAtItsSpeed) {
     for (const Case& c : {Case{"3.5 key down W\n5.5 key up W\n", {0, 0, 1}},
                           Case{"3.5 key down A\n5.5 key up A\n", {-1, 0, 0}},
                           Case{"3.5 axis Vertical 1\n5.5 axis Vertical 0\n", {0, 0, 1}},
-                          Case{"3.5 axis Horizontal 1\n3.5 axis Vertical 1\n5.5 axis Vertical 0\n5.5 axis Horizontal 0\n",
+                          Case{"3.5 axis Horizontal 1\n3.5 axis Vertical 1\n5.5 axis Vertical "
+                               "0\n5.5 axis Horizontal 0\n",
                                normalized(Vec3{1, 0, 1})}}) {
         SCOPED_TRACE(c.script);
         Scenario s(level(c.script));
@@ -160,20 +159,26 @@ TEST(PlayerLook, MouseTurnsBodyAndCameraByTheFramesMovementOnce) {
         std::optional<float> storedSensitivity;
         float expectedScale;  // sensitivty (2) times the stored value
     };
-    for (const Case& c : {Case{0.02f, std::nullopt, 2}, Case{0.01f, std::nullopt, 2},
-                          Case{0.05f, std::nullopt, 2}, Case{0.02f, 0.5f, 1}, Case{0.01f, 1.5f, 3}}) {
+    for (const Case& c :
+         {Case{0.02f, std::nullopt, 2}, Case{0.01f, std::nullopt, 2}, Case{0.05f, std::nullopt, 2},
+          Case{0.02f, 0.5f, 1}, Case{0.01f, 1.5f, 3}}) {
         SCOPED_TRACE(c.frameDt);
         ScenarioOptions o = level("3.5 mouse move 40 -50\n4 mouse move -10 0\n", c.frameDt);
         if (c.storedSensitivity)
-            o.beforeLoad = [v = *c.storedSensitivity](Scenario& s) { s.settings().setFloat("Sensitivity", v); };
+            o.beforeLoad = [v = *c.storedSensitivity](Scenario& s) {
+                s.settings().setFloat("Sensitivity", v);
+            };
         Scenario s(o);
         PlayerController& p = s.get<PlayerController>("Player");
         s.seconds(4.5f);
         // "Mouse X" reads pixels x 0.1: 4 then -1; "Mouse Y" -5 pitches the view down.
         EXPECT_NEAR(p.Look.x, 3 * c.expectedScale, 1e-4);
         EXPECT_NEAR(p.Look.y, 5 * c.expectedScale, 1e-4);
-        EXPECT_NEAR(deltaAngle(s.find("Player").transform().eulerAngles().y, 3 * c.expectedScale), 0, 1e-3);
-        EXPECT_NEAR(deltaAngle(s.find("Kamera").transform().localEulerAngles().x, 5 * c.expectedScale), 0, 1e-3);
+        EXPECT_NEAR(deltaAngle(s.find("Player").transform().eulerAngles().y, 3 * c.expectedScale),
+                    0, 1e-3);
+        EXPECT_NEAR(
+            deltaAngle(s.find("Kamera").transform().localEulerAngles().x, 5 * c.expectedScale), 0,
+            1e-3);
     }
 }
 
@@ -189,7 +194,8 @@ TEST(PlayerLook, PitchStopsAtItsLimitsWithoutGatheringBeyondThem) {
 // While the game stands still the look and the Crouch and Drop presses wait with it: none of
 // them acts when play resumes.
 TEST(PlayerLook, PausedGameNeitherTurnsNorTakesPresses) {
-    Scenario s(level("3.5 tap Pause\n3.8 mouse move 40 0\n3.8 tap Crouch\n3.8 tap Drop\n4 tap Pause\n"));
+    Scenario s(
+        level("3.5 tap Pause\n3.8 mouse move 40 0\n3.8 tap Crouch\n3.8 tap Drop\n4 tap Pause\n"));
     PlayerController& p = s.get<PlayerController>("Player");
     Inventory& hand = s.get<Inventory>("Player");
     s.seconds(3.4f);
@@ -341,7 +347,7 @@ TEST(PlayerHide, InsideTheLookStaysWithinTheHidingPlacesLimitsAndLeavingRestores
     EXPECT_TRUE(p.imageExitHidePlace->enabled());
     EXPECT_FLOAT_EQ(mover.height(), 1);  // at once
     EXPECT_FLOAT_EQ(s.find("Kamera").transform().localPosition().y, 0.2f);
-    EXPECT_FLOAT_EQ(p.moveSpeed, 3);     // speed and button faces are left alone
+    EXPECT_FLOAT_EQ(p.moveSpeed, 3);  // speed and button faces are left alone
     EXPECT_TRUE(p.imageStand->enabled());
     s.frame();
     // The entry faces yaw 90; the bed allows 90 - 60 to 90 + 60, pitch -20 to 30.
@@ -492,7 +498,8 @@ TEST(PlayerConfiguration, TheCheckerNamesTheObjectAndFieldOfAMistake) {
         throw std::runtime_error("no PlayerController");
     };
     const Case cases[] = {
-        {"one footstep", [&](auto& pl, auto&) { controller(pl)["footSteps"] = {"sounds/pemain/langkah-1.wav"}; },
+        {"one footstep",
+         [&](auto& pl, auto&) { controller(pl)["footSteps"] = {"sounds/pemain/langkah-1.wav"}; },
          "object Player, component PlayerController: field footSteps: needs at least two clips"},
         {"no footsteps", [&](auto& pl, auto&) { controller(pl).erase("footSteps"); },
          "field footSteps: needs at least two clips (the first is never played), has 0"},
@@ -502,14 +509,16 @@ TEST(PlayerConfiguration, TheCheckerNamesTheObjectAndFieldOfAMistake) {
          "component PlayerController: field gameControll: not set"},
         {"no exit button", [&](auto& pl, auto&) { controller(pl)["imageExitHidePlace"] = nullptr; },
          "field imageExitHidePlace: not set"},
-        {"camera clip typo", [&](auto& pl, auto&) { controller(pl)["cameraMoveAnimName"] = "KameraJlan"; },
+        {"camera clip typo",
+         [&](auto& pl, auto&) { controller(pl)["cameraMoveAnimName"] = "KameraJlan"; },
          "field cameraMoveAnimName: the camera's ClipPlayer has no clip 'KameraJlan'"},
         {"no mover", [&](auto& pl, auto&) { pl["components"].erase(0); },
          "object Player, component PlayerController: field characterController"},
         {"hand anchor outside the list",
          [&](auto&, auto& scene) {
              for (auto& o : scene["objects"])
-                 if (o.value("name", "") == "DaftarBarang") o["components"][0]["Items"][0]["handPosID"] = 1;
+                 if (o.value("name", "") == "DaftarBarang")
+                     o["components"][0]["Items"][0]["handPosID"] = 1;
          },
          "handPosID 1, outside handsPos (1 anchors)"},
     };

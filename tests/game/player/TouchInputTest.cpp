@@ -42,13 +42,17 @@ TEST(TouchLook, OnlyMovingTouchesRightOfTheBoundAndOffTheControlsTurnTheView) {
         {"exactly on the bound", "3.5 touch begin 1 462 400\n3.6 touch move 1 512 400\n", {0, 0}},
         {"just right of it", "3.5 touch begin 1 463 400\n3.6 touch move 1 513 400\n", {2, 0}},
         {"left half", "3.5 touch begin 1 100 600\n3.6 touch move 1 300 500\n", {0, 0}},
-        {"up pitches the view up", "3.5 touch begin 1 800 400\n3.6 touch move 1 800 450\n", {0, -2}},
+        {"up pitches the view up",
+         "3.5 touch begin 1 800 400\n3.6 touch move 1 800 450\n",
+         {0, -2}},
         {"held still", "3.5 touch begin 1 800 400\n", {0, 0}},
         {"on a button", "3.5 touch begin 1 1160 120\n3.6 touch move 1 1170 130\n", {0, 0}},
         {"two fingers add up",
-         "3.5 touch begin 1 800 400\n3.5 touch begin 2 900 300\n3.6 touch move 1 850 400\n3.6 touch move 2 950 300\n",
+         "3.5 touch begin 1 800 400\n3.5 touch begin 2 900 300\n3.6 touch move 1 850 400\n3.6 "
+         "touch move 2 950 300\n",
          {4, 0}},
-        {"beginning and ending do not turn", "3.5 touch begin 1 700 400\n3.6 touch end 1\n3.7 touch begin 2 1000 400\n",
+        {"beginning and ending do not turn",
+         "3.5 touch begin 1 700 400\n3.6 touch end 1\n3.7 touch begin 2 1000 400\n",
          {0, 0}},
     };
     for (const Case& c : cases) {
@@ -72,20 +76,16 @@ TEST(TouchWalk, TheJoystickWalksThePlayerWithItsSnappingAtItsAngles) {
     };
     const float reach = 100.0f / 120.0f;
     const Case cases[] = {
-        {false, 0, {0, reach}},
-        {false, 90, {reach, 0}},
-        {true, 45, {1, 1}},
-        {true, 10, {0, 1}},
-        {true, 90, {1, 0}},
-        {true, 135, {1, -1}},
-        {true, 180, {0, -1}},
-        {true, 300, {-1, 1}},
+        {false, 0, {0, reach}}, {false, 90, {reach, 0}}, {true, 45, {1, 1}},   {true, 10, {0, 1}},
+        {true, 90, {1, 0}},     {true, 135, {1, -1}},    {true, 180, {0, -1}}, {true, 300, {-1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degreesFromUp);
         const float a = c.degreesFromUp * kDeg2Rad;
-        const std::string to = std::to_string(200 + 100 * std::sin(a)) + " " + std::to_string(200 + 100 * std::cos(a));
-        Scenario s(touchLevel("3.5 touch begin 1 200 200\n3.6 touch move 1 " + to + "\n4.5 touch end 1\n"));
+        const std::string to =
+            std::to_string(200 + 100 * std::sin(a)) + " " + std::to_string(200 + 100 * std::cos(a));
+        Scenario s(touchLevel("3.5 touch begin 1 200 200\n3.6 touch move 1 " + to +
+                              "\n4.5 touch end 1\n"));
         auto& stick = s.get<JoystickWidget>("Joystick");
         stick.snapX = stick.snapY = c.snap;
         PlayerController& p = s.get<PlayerController>("Player");
@@ -123,9 +123,13 @@ TEST(ControlSchemes, EachSchemeListensToItsOwnInput) {
     const Case cases[] = {
         {ControlScheme::Pc, "3.5 key down W\n3.5 mouse move 30 0\n", true, true},
         {ControlScheme::Touch, "3.5 key down W\n3.5 mouse move 30 0\n", false, false},
-        {ControlScheme::Touch, "3.5 touch begin 1 200 200\n3.6 touch move 1 200 280\n3.6 touch begin 2 800 400\n3.7 touch move 2 900 400\n",
+        {ControlScheme::Touch,
+         "3.5 touch begin 1 200 200\n3.6 touch move 1 200 280\n3.6 touch begin 2 800 400\n3.7 "
+         "touch move 2 900 400\n",
          true, true},
-        {ControlScheme::Pc, "3.5 touch begin 1 200 200\n3.6 touch move 1 200 280\n3.6 touch begin 2 800 400\n3.7 touch move 2 900 400\n",
+        {ControlScheme::Pc,
+         "3.5 touch begin 1 200 200\n3.6 touch move 1 200 280\n3.6 touch begin 2 800 400\n3.7 "
+         "touch move 2 900 400\n",
          false, false},
     };
     for (const Case& c : cases) {
@@ -159,15 +163,15 @@ TEST(GameJoystick, DraggingWritesTheAxesAndReleasingClearsThem) {
     };
     const float d = std::sqrt(0.5f);
     const Case cases[] = {
-        {"250 200", {0.25f, 0}},
-        {"200 150", {0, -0.25f}},
-        {"500 500", {d, d}},    // beyond the border: unit length along the drag
-        {"200 200", {0, 0}},    // the exact centre
+        {"250 200", {0.25f, 0}}, {"200 150", {0, -0.25f}},
+        {"500 500", {d, d}},  // beyond the border: unit length along the drag
+        {"200 200", {0, 0}},  // the exact centre
         {"0 200", {-1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drag);
-        Scenario s(buttons(std::string("0.1 touch begin 1 200 200\n0.2 touch move 1 ") + c.drag + "\n0.5 touch end 1\n"));
+        Scenario s(buttons(std::string("0.1 touch begin 1 200 200\n0.2 touch move 1 ") + c.drag +
+                           "\n0.5 touch end 1\n"));
         s.seconds(0.4f);
         const VirtualInput& axes = s.virtualInput();
         EXPECT_NEAR(axes.axis("Horizontal"), c.value.x, 1e-4);
@@ -207,13 +211,16 @@ TEST(GameJoystick, OwnsItsAxesWhileEnabledAndLeavesAScriptsAxisAlone) {
 }
 
 TEST(GameButton, HoldingPressesOnceAndLiftingReleases) {
-    Scenario s(buttons("0.1 touch begin 1 1130 150\n0.1 touch begin 2 1150 160\n0.5 touch end 1\n0.6 touch end 2\n"));
+    Scenario s(
+        buttons("0.1 touch begin 1 1130 150\n0.1 touch begin 2 1150 160\n0.5 touch end 1\n0.6 "
+                "touch end 2\n"));
     int downs = 0;
     bool heldAfterFirstLift = false;
     while (s.world().time().unscaledTime() < 0.8) {
         s.frame();
         downs += s.virtualInput().wentDown("Interact");
-        if (std::abs(s.world().time().unscaledTime() - 0.55) < 0.01) heldAfterFirstLift = s.virtualInput().held("Interact");
+        if (std::abs(s.world().time().unscaledTime() - 0.55) < 0.01)
+            heldAfterFirstLift = s.virtualInput().held("Interact");
     }
     EXPECT_EQ(downs, 1);
     EXPECT_FALSE(heldAfterFirstLift);  // the first lift releases the button

@@ -15,7 +15,8 @@ namespace samerti {
 namespace {
 
 std::string golden(const std::string& name) {
-    std::ifstream in(std::string(SAMERTI_SOURCE_DIR) + "/tests/game/save/golden/" + name, std::ios::binary);
+    std::ifstream in(std::string(SAMERTI_SOURCE_DIR) + "/tests/game/save/golden/" + name,
+                     std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -33,25 +34,42 @@ using savevalues::formatInt;
 
 TEST(SaveText, WrittenByteForByteLikeTheGoldenFiles) {
     SaveDocument three;
-    three.instances.push_back(element({{"id", "3"}, {"x", formatFloat(1.5f)}, {"y", formatFloat(0)},
-                                       {"z", formatFloat(-2.25f)}, {"rx", formatFloat(0)},
-                                       {"ry", formatFloat(90)}, {"rz", formatFloat(0)}}));
-    three.instances.push_back(element({{"id", "7"}, {"locked", formatBool(false)}, {"state", formatInt(1)},
+    three.instances.push_back(element({{"id", "3"},
+                                       {"x", formatFloat(1.5f)},
+                                       {"y", formatFloat(0)},
+                                       {"z", formatFloat(-2.25f)},
+                                       {"rx", formatFloat(0)},
+                                       {"ry", formatFloat(90)},
+                                       {"rz", formatFloat(0)}}));
+    three.instances.push_back(element({{"id", "7"},
+                                       {"locked", formatBool(false)},
+                                       {"state", formatInt(1)},
                                        {"locks", formatInt(0)}}));
     three.instances.push_back(element({{"id", "12"}, {"state", formatBool(true)}}));
     three.lifes = 2;
     EXPECT_EQ(writeSaveText(three), golden("three-objects.xml"));
 
     SaveDocument floats;
-    floats.instances.push_back(element({{"id", "1"}, {"x", formatFloat(1e-5f)}, {"y", formatFloat(-0.0f)},
-                                        {"z", formatFloat(std::nextafter(0.1f, 1.0f))}, {"rx", formatFloat(INFINITY)},
-                                        {"ry", formatFloat(-INFINITY)}, {"rz", formatFloat(NAN)}}));
+    floats.instances.push_back(element({{"id", "1"},
+                                        {"x", formatFloat(1e-5f)},
+                                        {"y", formatFloat(-0.0f)},
+                                        {"z", formatFloat(std::nextafter(0.1f, 1.0f))},
+                                        {"rx", formatFloat(INFINITY)},
+                                        {"ry", formatFloat(-INFINITY)},
+                                        {"rz", formatFloat(NAN)}}));
     floats.instances.push_back(element({{"id", "2"}}));
-    floats.instances.push_back(element({{"id", "4"}, {"x", formatFloat(16777216.0f)}, {"y", formatFloat(1e10f)},
-                                        {"z", formatFloat(-359.99997f)}, {"puzzleID", formatInt(5)}}));
-    floats.instances.push_back(element({{"id", "5"}, {"x", formatFloat(0.0001f)}, {"y", formatFloat(3.4028235e38f)},
-                                        {"z", formatFloat(1.4e-45f)}, {"rx", formatFloat(12345678.0f)},
-                                        {"ry", formatFloat(1e7f)}, {"rz", formatFloat(0.3333333f)},
+    floats.instances.push_back(element({{"id", "4"},
+                                        {"x", formatFloat(16777216.0f)},
+                                        {"y", formatFloat(1e10f)},
+                                        {"z", formatFloat(-359.99997f)},
+                                        {"puzzleID", formatInt(5)}}));
+    floats.instances.push_back(element({{"id", "5"},
+                                        {"x", formatFloat(0.0001f)},
+                                        {"y", formatFloat(3.4028235e38f)},
+                                        {"z", formatFloat(1.4e-45f)},
+                                        {"rx", formatFloat(12345678.0f)},
+                                        {"ry", formatFloat(1e7f)},
+                                        {"rz", formatFloat(0.3333333f)},
                                         {"lockState", formatBool(true)}}));
     floats.lifes = -1;
     EXPECT_EQ(writeSaveText(floats), golden("every-kind-of-float.xml"));
@@ -71,8 +89,9 @@ TEST(SaveText, FloatsReadBackExactlyUnderACommaDecimalLocale) {
     std::snprintf(buffer, sizeof buffer, "%.1f", 1.5);
     EXPECT_STREQ(buffer, "1,5") << "the locale should write a decimal comma";
 
-    const float values[] = {1.5f, -2.25f, 0.1f, 1e-5f, 1e-6f, 123456.7f, 1e10f, 16777217.0f,
-                            3.4028235e38f, 1.17549435e-38f, 1.4e-45f, 359.99997f, -0.0f, 0.0f};
+    const float values[] = {1.5f,      -2.25f,     0.1f,        1e-5f,         1e-6f,
+                            123456.7f, 1e10f,      16777217.0f, 3.4028235e38f, 1.17549435e-38f,
+                            1.4e-45f,  359.99997f, -0.0f,       0.0f};
     for (float v : values) {
         const std::string text = formatFloat(v);
         EXPECT_EQ(text.find(','), std::string::npos) << text;
@@ -98,7 +117,8 @@ TEST(SaveText, SpecialValuesAndTheTextsThatAreNotValues) {
     EXPECT_EQ(*savevalues::parseFloat("-INF"), -INFINITY);
     EXPECT_EQ(*savevalues::parseFloat(" 2.5\n"), 2.5f);
     EXPECT_EQ(*savevalues::parseFloat("+1E+10"), 1e10f);
-    for (const char* bad : {"", "inf", "nan", "Infinity", "1,5", "1.5x", "0x10", "1e", "+", "-", "1e99"})
+    for (const char* bad :
+         {"", "inf", "nan", "Infinity", "1,5", "1.5x", "0x10", "1e", "+", "-", "1e99"})
         EXPECT_FALSE(savevalues::parseFloat(bad)) << '"' << bad << '"';
 
     EXPECT_EQ(*savevalues::parseInt("-12"), -12);
@@ -167,10 +187,10 @@ TEST(SaveText, DamagedCopiesOfRealSavesNeverCrashTheReader) {
         for (int edits = 1 + int(next() % 4); edits > 0 && !text.empty(); --edits) {
             const size_t at = next() % text.size();
             switch (next() % 4) {
-                case 0: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
-                case 1: text.erase(at, 1 + next() % 8); break;
-                case 2: text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]); break;
-                case 3: text.insert(at, text.substr(at, next() % 40)); break;
+            case 0: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+            case 1: text.erase(at, 1 + next() % 8); break;
+            case 2: text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]); break;
+            case 3: text.insert(at, text.substr(at, next() % 40)); break;
             }
         }
         const auto document = readSaveText(text);

@@ -143,7 +143,8 @@ TEST(PhotoPuzzle, SolvedByHandOnceAndThroughTheHelpPanel) {
         for (int i = 0; i < 3; ++i) {
             const std::string name = "Blok" + std::to_string(i);
             EXPECT_EQ(s.get<PuzzleBlock>(name).ID, i);
-            EXPECT_LT(length(s.find(name).transform().position() - puzzle.posisi[size_t(i)]), 1e-5f);
+            EXPECT_LT(length(s.find(name).transform().position() - puzzle.posisi[size_t(i)]),
+                      1e-5f);
         }
         EXPECT_FALSE(s.get<PlayerController>("Player").locked);
     }
@@ -173,7 +174,9 @@ TEST(SaveGame, ANewRunWithLoadGameFindsTheHouseAsItWasSaved) {
         EXPECT_EQ(s.settings().getString("SaveScene"), s.world().scenes().activeName());
         saved = readFile(data.root() / "save.xml");
     }
-    EXPECT_NE(saved.find("<instance id=\"20\" locked=\"false\" state=\"2\" locks=\"0\" />"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<instance id=\"20\" locked=\"false\" state=\"2\" locks=\"0\" />"),
+              std::string::npos)
+        << saved;
     EXPECT_NE(saved.find("<instance id=\"40\" state=\"true\" />"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("id=\"2\" "), std::string::npos) << "the used key is left out";
     EXPECT_NE(saved.find("  <lifes>2</lifes>\n</gen>\n"), std::string::npos) << saved;
@@ -205,15 +208,20 @@ TEST(SaveGame, ADamagedSaveChangesNothingAndKeepsTheFile) {
         const char* logged;
     } cases[] = {
         {"not xml", "<gen><instance", "line 1: not a save file"},
-        {"no lifes", "<gen>\n  <instance id=\"20\" locked=\"false\" state=\"1\" locks=\"0\" />\n</gen>\n",
+        {"no lifes",
+         "<gen>\n  <instance id=\"20\" locked=\"false\" state=\"1\" locks=\"0\" />\n</gen>\n",
          "no 'lifes' element"},
-        {"instance without id", "<gen>\n  <instance id=\"20\" locked=\"false\" state=\"1\" locks=\"0\" />\n  <instance state=\"true\" />\n  <lifes>1</lifes>\n</gen>\n",
+        {"instance without id",
+         "<gen>\n  <instance id=\"20\" locked=\"false\" state=\"1\" locks=\"0\" />\n  <instance "
+         "state=\"true\" />\n  <lifes>1</lifes>\n</gen>\n",
          "line 3: an instance without 'id'"},
         {"unreadable attribute",
-         "<gen>\n  <instance id=\"20\" locked=\"false\" state=\"1\" locks=\"0\" />\n  <instance id=\"40\" state=\"maybe\" />\n  <lifes>1</lifes>\n</gen>\n",
+         "<gen>\n  <instance id=\"20\" locked=\"false\" state=\"1\" locks=\"0\" />\n  <instance "
+         "id=\"40\" state=\"maybe\" />\n  <lifes>1</lifes>\n</gen>\n",
          "line 3: object 40: attribute 'state': expected true or false, got 'maybe'"},
         {"missing attribute",
-         "<gen>\n  <instance id=\"2\" x=\"1\" y=\"0\" z=\"1\" rx=\"0\" ry=\"0\" />\n  <lifes>1</lifes>\n</gen>\n",
+         "<gen>\n  <instance id=\"2\" x=\"1\" y=\"0\" z=\"1\" rx=\"0\" ry=\"0\" />\n  "
+         "<lifes>1</lifes>\n</gen>\n",
          "line 2: object 2: no attribute 'rz'"},
     };
     for (const auto& c : cases) {

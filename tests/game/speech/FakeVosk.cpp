@@ -4,9 +4,9 @@
 // vosk_recognizer_set_max_alternatives (FAKE_VOSK_PARTIAL), as a library that lacks a function
 // the game calls.
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 extern "C" {
 
@@ -26,13 +26,16 @@ __attribute__((visibility("default"))) void vosk_model_free(FakeModel* model) { 
 __attribute__((visibility("default"))) FakeRecognizer* vosk_recognizer_new(FakeModel*, float) {
     return new FakeRecognizer;
 }
-__attribute__((visibility("default"))) FakeRecognizer* vosk_recognizer_new_grm(FakeModel*, float, const char*) {
+__attribute__((visibility("default"))) FakeRecognizer* vosk_recognizer_new_grm(FakeModel*, float,
+                                                                               const char*) {
     return new FakeRecognizer;
 }
 #ifndef FAKE_VOSK_PARTIAL
-__attribute__((visibility("default"))) void vosk_recognizer_set_max_alternatives(FakeRecognizer*, int) {}
+__attribute__((visibility("default"))) void vosk_recognizer_set_max_alternatives(FakeRecognizer*,
+                                                                                 int) {}
 #endif
-__attribute__((visibility("default"))) int vosk_recognizer_accept_waveform_s(FakeRecognizer* r, const short* data,
+__attribute__((visibility("default"))) int vosk_recognizer_accept_waveform_s(FakeRecognizer* r,
+                                                                             const short* data,
                                                                              int length) {
     ++r->frames;
     r->result = "{\"alternatives\": [{\"text\": \"frame " + std::to_string(r->frames) + " first " +

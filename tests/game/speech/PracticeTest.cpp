@@ -23,15 +23,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // The three phrases as a player reads their Latin lines aloud.
-const char* const kSpoken[] = {"A'udzu billahi minasy syaitanir rajim", "Bismillahir rahmanir rahim",
-                               "Allahu akbar"};
+const char* const kSpoken[] = {"A'udzu billahi minasy syaitanir rajim",
+                               "Bismillahir rahmanir rahim", "Allahu akbar"};
 
 // Speech synthesised the way the recogniser's development set makes it: espeak-ng's Indonesian
 // voice at 16 kHz, 0.5 s of quiet before and 1 s after.
 fs::path synthesise(const TempFolder& dir, const std::string& name, const std::string& text) {
     const fs::path raw = dir / (name + ".raw.wav");
     const fs::path wav = dir / (name + ".wav");
-    if (!asreval::runProgram({"espeak-ng", "-v", "id+m1", "-s", "150", "-w", raw.string(), "--", text}) ||
+    if (!asreval::runProgram(
+            {"espeak-ng", "-v", "id+m1", "-s", "150", "-w", raw.string(), "--", text}) ||
         !asreval::runProgram({"sox", "-R", raw.string(), "-r", "16000", "-c", "1", "-b", "16",
                               wav.string(), "pad", "0.5", "1.0"}))
         ADD_FAILURE() << "espeak-ng or sox could not be run (tools/setup.sh installs them)";
@@ -43,8 +44,10 @@ fs::path synthesise(const TempFolder& dir, const std::string& name, const std::s
 struct Practice {
     explicit Practice(const TempFolder& dir, const std::string& micScript = "# a quiet room\n",
                       std::function<void(Scenario&)> beforeLoad = {})
-        : s({.scene = "pengujian", .mic = dir.write("mic.txt", micScript).string(),
-             .dataFolder = dir / "data", .beforeLoad = std::move(beforeLoad)}),
+        : s({.scene = "pengujian",
+             .mic = dir.write("mic.txt", micScript).string(),
+             .dataFolder = dir / "data",
+             .beforeLoad = std::move(beforeLoad)}),
           screen(s.get<scrpengujian>()),
           driver(s.get<VoskSpeechToText>()) {}
 
@@ -52,7 +55,8 @@ struct Practice {
     [[nodiscard]] bool shown(const char* name) const { return s.find(name).activeSelf(); }
     // Starts a run once the recogniser is ready.
     void start() {
-        ASSERT_TRUE(s.until([&] { return driver.isInitialized(); }, 10)) << "the recogniser did not start";
+        ASSERT_TRUE(s.until([&] { return driver.isInitialized(); }, 10))
+            << "the recogniser did not start";
         click(s, "TombolMulai");
     }
 
@@ -83,11 +87,12 @@ TEST(Practice, AResultCountsWhenItHoldsTheExpectedTextAnywhereInAnyLetterCase) {
         const char* result;
         bool accepted;
     };
-    for (const Case& c : {Case{"audzu billahi minasy syaithanir rajim\n", true},
-                          Case{"[unk], AUDZU Billahi Minasy Syaithanir Rajim, allahu akbar\n", true},
-                          Case{"lalu audzu billahi minasy syaithanir rajim lagi\n", true},
-                          Case{"bismillahir rahmanir rahim, allahu akbar\n", false},
-                          Case{"audzu billahi\n", false}, Case{"\n", false}}) {
+    for (const Case& c :
+         {Case{"audzu billahi minasy syaithanir rajim\n", true},
+          Case{"[unk], AUDZU Billahi Minasy Syaithanir Rajim, allahu akbar\n", true},
+          Case{"lalu audzu billahi minasy syaithanir rajim lagi\n", true},
+          Case{"bismillahir rahmanir rahim, allahu akbar\n", false}, Case{"audzu billahi\n", false},
+          Case{"\n", false}}) {
         const TempFolder dir;
         Practice p(dir);
         p.start();

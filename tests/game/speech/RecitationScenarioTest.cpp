@@ -28,7 +28,8 @@ Played play(const std::string& micScript, const std::filesystem::path& data) {
     Scenario s(options);
     auto& stt = s.get<VoskSpeechToText>("VoskSpeechToText");
     auto& shown = s.get<VoskResultText>("VoskResultText");
-    stt.OnTranscriptionResult.subscribe([&](const std::string&) { played.texts.push_back(shown.text()); });
+    stt.OnTranscriptionResult.subscribe(
+        [&](const std::string&) { played.texts.push_back(shown.text()); });
     s.frame();
     stt.bacaayat();  // asked for while start-up is still going on
     s.seconds(11);
@@ -54,7 +55,8 @@ TEST(RecitationScenario, RecitedPhrasesReachTheResultTextAndTheRunRepeats) {
     ASSERT_FALSE(akbar.empty());
     // The reading is asked for in the first frame and starts when start-up ends (about 1 s in);
     // two phrases follow, each heard whole.
-    const auto script = dir.write("bacaan.txt", "3 " + qul.string() + "\n7.5 " + akbar.string() + "\n");
+    const auto script =
+        dir.write("bacaan.txt", "3 " + qul.string() + "\n7.5 " + akbar.string() + "\n");
     const Played first = play(script.string(), dir / "data");
     ASSERT_EQ(first.texts.size(), 2u) << ::testing::PrintToString(first.log);
     EXPECT_EQ(first.texts[0].rfind("qul huwallahu ahad", 0), 0u) << first.texts[0];

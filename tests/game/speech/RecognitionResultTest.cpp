@@ -29,16 +29,20 @@ TEST(RecognitionResult, ParsesEachShapeTheRecogniserSends) {
         float firstConfidence;
     };
     const Case cases[] = {
-        {"alternatives, trimmed", R"({"alternatives": [{"text": "  qul huwallahu ahad ", "confidence": 412.5},
+        {"alternatives, trimmed",
+         R"({"alternatives": [{"text": "  qul huwallahu ahad ", "confidence": 412.5},
             {"text": "\tqul huwallahu\n", "confidence": 300}, {"text": " allahus shamad  "}]})",
          "qul huwallahu ahad, qul huwallahu, allahus shamad\n", false, 412.5f},
         {"empty alternatives", R"({"alternatives": []})", "\n", false, 0},
-        {"result", R"({"result": [{"word": "x"}], "text": " malikin nas "})", "malikin nas\n", false, 0},
-        {"result with confidence", R"({"result": 1, "text": "a", "confidence": 0.5})", "a\n", false, 0.5f},
+        {"result", R"({"result": [{"word": "x"}], "text": " malikin nas "})", "malikin nas\n",
+         false, 0},
+        {"result with confidence", R"({"result": 1, "text": "a", "confidence": 0.5})", "a\n", false,
+         0.5f},
         {"partial keeps its spaces", R"({"partial": " qul huwa "})", " qul huwa \n", true, 0},
         {"text alone", R"({"text": "ignored"})", "\n", false, 0},
         {"no known key", R"({"other": 1})", "\n", false, 0},
-        {"wrong kinds", R"({"alternatives": [1, "x", {"text": 5, "confidence": "high"}]})", ", , \n", false, 0},
+        {"wrong kinds", R"({"alternatives": [1, "x", {"text": 5, "confidence": "high"}]})",
+         ", , \n", false, 0},
         {"alternatives not a list", R"({"alternatives": {"text": "x"}})", "\n", false, 0},
     };
     for (const Case& c : cases) {
@@ -53,7 +57,8 @@ TEST(RecognitionResult, ParsesEachShapeTheRecogniserSends) {
 }
 
 TEST(RecognitionResult, ATextThatIsNotAJsonObjectIsAnEmptyResultWithOneLogLine) {
-    for (const char* text : {"", "not json", "[1, 2]", "\"text\"", "42", "{\"alternatives\": [", "null"}) {
+    for (const char* text :
+         {"", "not json", "[1, 2]", "\"text\"", "42", "{\"alternatives\": [", "null"}) {
         SCOPED_TRACE(text);
         LogCapture log;
         const RecognitionResult r(text);
@@ -66,8 +71,8 @@ TEST(RecognitionResult, ATextThatIsNotAJsonObjectIsAnEmptyResultWithOneLogLine) 
 
 TEST(RecognitionResultFuzz, MutatedResultsNeverThrow) {
     std::vector<std::string> seeds;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(SAMERTI_SOURCE_DIR) /
-                                                             "tests/game/speech/corpus")) {
+    for (const auto& e : std::filesystem::directory_iterator(
+             std::filesystem::path(SAMERTI_SOURCE_DIR) / "tests/game/speech/corpus")) {
         std::ifstream in(e.path(), std::ios::binary);
         seeds.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
@@ -92,7 +97,10 @@ TEST(RecognitionResultFuzz, MutatedResultsNeverThrow) {
                 default: text.insert(at, 1, alphabet[next() % alphabet.size()]);
                 }
             }
-            EXPECT_NO_THROW({ const RecognitionResult r(text); (void)joined(r); }) << text;
+            EXPECT_NO_THROW({
+                const RecognitionResult r(text);
+                (void)joined(r);
+            }) << text;
         }
     }
     // Deep nesting is not a stack overflow.

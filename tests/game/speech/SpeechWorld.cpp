@@ -11,9 +11,10 @@ namespace fs = std::filesystem;
 fs::path synthesise(const TempFolder& dir, const std::string& name, const std::string& text) {
     const fs::path raw = dir / (name + ".raw.wav");
     const fs::path wav = dir / (name + ".wav");
-    if (!asreval::runProgram({"espeak-ng", "-v", "id+m1", "-s", "160", "-w", raw.string(), "--", text}) ||
-        !asreval::runProgram({"sox", "-R", raw.string(), "-r", "16000", "-c", "1", "-b", "16", wav.string(),
-                              "pad", "0.5", "1.0"})) {
+    if (!asreval::runProgram(
+            {"espeak-ng", "-v", "id+m1", "-s", "160", "-w", raw.string(), "--", text}) ||
+        !asreval::runProgram({"sox", "-R", raw.string(), "-r", "16000", "-c", "1", "-b", "16",
+                              wav.string(), "pad", "0.5", "1.0"})) {
         ADD_FAILURE() << "espeak-ng or sox could not be run (tools/setup.sh installs them)";
         return {};
     }

@@ -50,7 +50,8 @@ TEST_F(Capture, CutsFramesInRecordingOrderAcrossTheEndOfTheBuffer) {
         ASSERT_EQ(frames[f].size(), 512u);
         for (size_t i = 0; i < 512; ++i) {
             const size_t at = f * 512 + i;
-            ASSERT_EQ(frames[f][i], std::int16_t(std::floor(double(ramp[at]) * 32767.0))) << "frame " << f << " sample " << i;
+            ASSERT_EQ(frames[f][i], std::int16_t(std::floor(double(ramp[at]) * 32767.0)))
+                << "frame " << f << " sample " << i;
         }
     }
     EXPECT_EQ(starts, 1);
@@ -63,15 +64,16 @@ TEST_F(Capture, ConvertsToTheLargestSixteenBitValueNotAboveSampleTimes32767) {
         float sample;
         std::int16_t expected;
     };
-    const Case cases[] = {{1.0f, 32767}, {-1.0f, -32767}, {0.5f, 16383}, {-0.5f, -16384}, {0.0f, 0},
-                          {0.25f, 8191}, {-0.00001f, -1}};
+    const Case cases[] = {{1.0f, 32767}, {-1.0f, -32767}, {0.5f, 16383},  {-0.5f, -16384},
+                          {0.0f, 0},     {0.25f, 8191},   {-0.00001f, -1}};
     std::vector<float> samples(2048, 0.0f);
     for (size_t i = 0; i < std::size(cases); ++i) samples[i] = cases[i].sample;
     VoiceProcessor& vp = withSound(samples);
     vp.StartRecording(16000, 512);
     run(0.1);
     ASSERT_FALSE(frames.empty());
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(frames[0][i], cases[i].expected) << cases[i].sample;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(frames[0][i], cases[i].expected) << cases[i].sample;
 }
 
 TEST_F(Capture, AutoDetectPublishesVoiceAndTellsOnceWhenItHasEnded) {
@@ -133,7 +135,7 @@ TEST_F(Capture, ARoutineOfAnEndedRecordingStopsEvenWhenANewOneHasBegun) {
     vp.StartRecording(16000, 512);
     const size_t before = frames.size();
     run(0.5);
-    EXPECT_EQ(stops, 1);   // the old routine's end sequence, once
+    EXPECT_EQ(stops, 1);  // the old routine's end sequence, once
     EXPECT_EQ(starts, 2);
     // One routine reads the new recording: 0.5 s gives 15 frames, not twice as many.
     EXPECT_EQ(frames.size() - before, 15u);

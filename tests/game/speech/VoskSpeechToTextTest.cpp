@@ -32,7 +32,8 @@ struct Driver {
         stt->VoiceProcessor = vp;
         stt->AutoStart = autoStart;
         stt->OnStatusUpdated.subscribe([this](const std::string& s) { statuses.push_back(s); });
-        stt->OnTranscriptionResult.subscribe([this](const std::string& s) { results.push_back(s); });
+        stt->OnTranscriptionResult.subscribe(
+            [this](const std::string& s) { results.push_back(s); });
     }
     VoiceProcessor* vp;
     VoskSpeechToText* stt;
@@ -57,20 +58,25 @@ TEST(VoskSpeechToText, UnpacksTheModelOnceAndLaterStartsReuseIt) {
         w.frames(1);
         d.stt->StartVoskStt(std::nullopt, "", false, 3);
         EXPECT_TRUE(log.contains("Initializing in progress!", LogLevel::Error));
-        ASSERT_TRUE(runUntil(w, [&] { return d.stt->isInitialized(); }, 10)) << d.stt->unavailableReason();
+        ASSERT_TRUE(runUntil(
+            w, [&] { return d.stt->isInitialized(); }, 10))
+            << d.stt->unavailableReason();
         EXPECT_FALSE(d.stt->recitationUnavailable());
-        EXPECT_EQ(d.statuses, (std::vector<std::string>{"Decompressing model...", "Reading Zip file",
-                                                        "Decompressing complete!", "Loading Model from: " + folder,
-                                                        "Initialized"}));
+        EXPECT_EQ(d.statuses,
+                  (std::vector<std::string>{"Decompressing model...", "Reading Zip file",
+                                            "Decompressing complete!",
+                                            "Loading Model from: " + folder, "Initialized"}));
         EXPECT_TRUE(fs::is_regular_file(folder + "/model.conf"));
         d.stt->StartVoskStt(std::nullopt, "", false, 3);
         EXPECT_TRUE(log.contains("Vosk has already been initialized!", LogLevel::Error));
     }
     SpeechWorld w(dir);
     Driver d(w);
-    ASSERT_TRUE(runUntil(w, [&] { return d.stt->isInitialized(); }, 10));
-    EXPECT_EQ(d.statuses, (std::vector<std::string>{"Using existing decompressed model.",
-                                                    "Loading Model from: " + folder, "Initialized"}));
+    ASSERT_TRUE(runUntil(
+        w, [&] { return d.stt->isInitialized(); }, 10));
+    EXPECT_EQ(d.statuses,
+              (std::vector<std::string>{"Using existing decompressed model.",
+                                        "Loading Model from: " + folder, "Initialized"}));
 }
 
 TEST(VoskSpeechToText, AStartUpThatFailsIsLoggedOnceAndEveryReadingIsRefusedWithOneLine) {
@@ -80,20 +86,25 @@ TEST(VoskSpeechToText, AStartUpThatFailsIsLoggedOnceAndEveryReadingIsRefusedWith
         const char* reason;
     };
     const Case cases[] = {
-        {"missing archive", [](const TempFolder&, SpeechWorld&) { return std::string("speech/tidakada.zip"); },
+        {"missing archive",
+         [](const TempFolder&, SpeechWorld&) { return std::string("speech/tidakada.zip"); },
          "the model archive cannot be read: "},
         {"damaged archive",
          [](const TempFolder& dir, SpeechWorld&) {
-             std::ifstream in(fs::path(SAMERTI_BINARY_DIR) / "bin/assets/speech/model-ayat.zip", std::ios::binary);
-             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             std::ifstream in(fs::path(SAMERTI_BINARY_DIR) / "bin/assets/speech/model-ayat.zip",
+                              std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
              bytes.resize(bytes.size() * 2 / 3);
              return dir.write("rusak/model-ayat.zip", bytes).string();
          },
          "model-ayat.zip"},
         {"archive without its folder",
          [](const TempFolder& dir, SpeechWorld&) {
-             std::ifstream in(fs::path(SAMERTI_BINARY_DIR) / "bin/assets/speech/model-ayat.zip", std::ios::binary);
-             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             std::ifstream in(fs::path(SAMERTI_BINARY_DIR) / "bin/assets/speech/model-ayat.zip",
+                              std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
              return dir.write("lain/model-lain.zip", bytes).string();
          },
          "holds no folder model-lain"},
@@ -118,9 +129,11 @@ TEST(VoskSpeechToText, AStartUpThatFailsIsLoggedOnceAndEveryReadingIsRefusedWith
         Driver d(w, modelPath);
         LogCapture log;
         d.stt->bacaayat();  // asked for early: dropped once start-up fails
-        ASSERT_TRUE(runUntil(w, [&] { return d.stt->isInitialized(); }, 10));
+        ASSERT_TRUE(runUntil(
+            w, [&] { return d.stt->isInitialized(); }, 10));
         EXPECT_TRUE(d.stt->recitationUnavailable());
-        EXPECT_NE(d.stt->unavailableReason().find(c.reason), std::string::npos) << d.stt->unavailableReason();
+        EXPECT_NE(d.stt->unavailableReason().find(c.reason), std::string::npos)
+            << d.stt->unavailableReason();
         EXPECT_EQ(log.count("recitation is unavailable"), 1);
         d.stt->bacaayat();
         d.stt->bacaayat();
@@ -136,8 +149,8 @@ TEST(VoskSpeechToText, AStartUpThatFailsIsLoggedOnceAndEveryReadingIsRefusedWith
 
 // One reading of a synthesised phrase through the whole chain: script, microphone, frames,
 // worker, library, result queue, listener. Returns the log, each line stamped with its frame.
-std::vector<std::string> recite(const TempFolder& dir, const fs::path& wav, std::vector<std::string>& results,
-                                std::uint64_t& tasks) {
+std::vector<std::string> recite(const TempFolder& dir, const fs::path& wav,
+                                std::vector<std::string>& results, std::uint64_t& tasks) {
     std::vector<std::string> stamped;
     fs::remove_all(dir / "data");
     SpeechWorld w(dir, "2.5 " + wav.string());
@@ -149,7 +162,8 @@ std::vector<std::string> recite(const TempFolder& dir, const fs::path& wav, std:
     d.stt->KeyPhrases = asreval::gamePhrases();
     w.frames(1);
     d.stt->bacaayat();  // before start-up has finished: remembered
-    runUntil(w, [&] { return !d.results.empty(); }, 8);
+    runUntil(
+        w, [&] { return !d.results.empty(); }, 8);
     d.stt->berhentibaca();
     w.frames(10);
     Log::removeSink(sink);
@@ -172,7 +186,8 @@ TEST(VoskSpeechToText, AReadingRecognisesSpeechOnTheWorkerAndTheLogRepeats) {
     // each wake after a wait.
     EXPECT_GT(tasks, 2u);
     auto has = [&](const std::string& part) {
-        return std::any_of(first.begin(), first.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(first.begin(), first.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     };
     EXPECT_TRUE(has("info: bacaayat"));
     EXPECT_TRUE(has("info: Recognizer ready"));
@@ -190,7 +205,8 @@ TEST(VoskSpeechToText, AnErrorInTheLoopIsLoggedAndTheNextReadingStartsAgain) {
     SpeechWorld w(dir);
     Driver d(w);
     d.stt->KeyPhrases = {"xyzzy plugh"};  // words the model does not know: no recogniser
-    ASSERT_TRUE(runUntil(w, [&] { return d.stt->isInitialized(); }, 10));
+    ASSERT_TRUE(runUntil(
+        w, [&] { return d.stt->isInitialized(); }, 10));
     LogCapture log;
     d.stt->bacaayat();
     w.frames(3);
@@ -213,16 +229,19 @@ TEST(VoskSpeechToText, AnErrorInTheLoopIsLoggedAndTheNextReadingStartsAgain) {
 TEST(VoskSpeechToText, ALibraryLackingAFunctionFailsOnlyTheCallThatNeedsIt) {
     const TempFolder dir;
     SpeechWorld w(dir);
-    w.settings->setString("libvosk", (fs::path(SAMERTI_BINARY_DIR) / "bin/libfakevosk-partial.so").string());
+    w.settings->setString("libvosk",
+                          (fs::path(SAMERTI_BINARY_DIR) / "bin/libfakevosk-partial.so").string());
     Driver d(w);
     // Functions are looked up on first use: the model loads without the missing one.
-    ASSERT_TRUE(runUntil(w, [&] { return d.stt->isInitialized(); }, 10));
+    ASSERT_TRUE(runUntil(
+        w, [&] { return d.stt->isInitialized(); }, 10));
     EXPECT_FALSE(d.stt->recitationUnavailable()) << d.stt->unavailableReason();
     LogCapture log;
     d.stt->bacaayat();
     w.frames(2);
     EXPECT_TRUE(log.contains("the recognition loop stopped: ", LogLevel::Error));
-    EXPECT_TRUE(log.contains("has no function vosk_recognizer_set_max_alternatives", LogLevel::Error));
+    EXPECT_TRUE(
+        log.contains("has no function vosk_recognizer_set_max_alternatives", LogLevel::Error));
     EXPECT_FALSE(d.stt->isReading());
     EXPECT_FALSE(d.vp->IsRecording());
 }
@@ -231,13 +250,16 @@ TEST(VoskSpeechToText, ResultsLeaveOnePerFrameInOrderAndKeepComingAfterTheReadin
     const TempFolder dir;
     SpeechWorld w(dir);
     // The stand-in library completes an utterance with every frame it is fed.
-    w.settings->setString("libvosk", (fs::path(SAMERTI_BINARY_DIR) / "bin/libfakevosk.so").string());
+    w.settings->setString("libvosk",
+                          (fs::path(SAMERTI_BINARY_DIR) / "bin/libfakevosk.so").string());
     Driver d(w);
     std::vector<std::int64_t> resultFrames;
-    d.stt->OnTranscriptionResult.subscribe([&](const std::string&) { resultFrames.push_back(w.world.time().frameCount()); });
+    d.stt->OnTranscriptionResult.subscribe(
+        [&](const std::string&) { resultFrames.push_back(w.world.time().frameCount()); });
     int captured = 0;
     d.vp->OnFrameCaptured.subscribe([&](const AudioFramePtr&) { ++captured; });
-    ASSERT_TRUE(runUntil(w, [&] { return d.stt->isInitialized(); }, 10));
+    ASSERT_TRUE(runUntil(
+        w, [&] { return d.stt->isInitialized(); }, 10));
     d.stt->bacaayat();
     // Frames of 0.05 s bring 800 samples: one or two 512-sample frames each, so some frames
     // queue two results.
@@ -251,9 +273,11 @@ TEST(VoskSpeechToText, ResultsLeaveOnePerFrameInOrderAndKeepComingAfterTheReadin
     for (size_t i = 0; i < d.results.size(); ++i) {
         const RecognitionResult r(d.results[i]);
         ASSERT_EQ(r.Phrases.size(), 1u);
-        EXPECT_EQ(r.Phrases[0].Text.rfind("frame " + std::to_string(i + 1) + " ", 0), 0u) << r.Phrases[0].Text;
+        EXPECT_EQ(r.Phrases[0].Text.rfind("frame " + std::to_string(i + 1) + " ", 0), 0u)
+            << r.Phrases[0].Text;
         if (i) {
-            EXPECT_EQ(resultFrames[i], resultFrames[i - 1] + 1) << "one result per frame, none skipped";
+            EXPECT_EQ(resultFrames[i], resultFrames[i - 1] + 1)
+                << "one result per frame, none skipped";
         }
     }
     EXPECT_LT(deliveredBefore, d.results.size());
@@ -296,12 +320,14 @@ TEST(VoskSpeechToText, TheRegistryLibraryLoadsResolvesEveryCallAndRefusesOurMode
     if (!fs::exists(lib)) {
         std::ifstream why(dirNpm / "why");
         std::string reason((std::istreambuf_iterator<char>(why)), std::istreambuf_iterator<char>());
-        GTEST_SKIP() << "the npm package vosk could not be fetched: " << (reason.empty() ? "unknown" : reason);
+        GTEST_SKIP() << "the npm package vosk could not be fetched: "
+                     << (reason.empty() ? "unknown" : reason);
     }
     std::string error;
     auto library = VoskLibrary::load(lib, error);
     ASSERT_TRUE(library) << error;
-    for (VoskFunction f : voskFunctionsCalled()) EXPECT_NO_THROW((void)library->resolve(f)) << voskFunctionName(f);
+    for (VoskFunction f : voskFunctionsCalled())
+        EXPECT_NO_THROW((void)library->resolve(f)) << voskFunctionName(f);
 
     // Through the driver, as the game would run with it.
     const TempFolder dir;
@@ -309,9 +335,11 @@ TEST(VoskSpeechToText, TheRegistryLibraryLoadsResolvesEveryCallAndRefusesOurMode
     w.settings->setString("libvosk", lib.string());
     Driver d(w);
     LogCapture log;
-    ASSERT_TRUE(runUntil(w, [&] { return d.stt->isInitialized(); }, 20));
+    ASSERT_TRUE(runUntil(
+        w, [&] { return d.stt->isInitialized(); }, 20));
     EXPECT_TRUE(d.stt->recitationUnavailable());
-    EXPECT_NE(d.stt->unavailableReason().find("cannot load the model in " + (dir / "data/model-ayat").string()),
+    EXPECT_NE(d.stt->unavailableReason().find("cannot load the model in " +
+                                              (dir / "data/model-ayat").string()),
               std::string::npos)
         << d.stt->unavailableReason();
     EXPECT_EQ(log.count("recitation is unavailable"), 1);

@@ -40,9 +40,10 @@ TEST(HeldItem, TheDropButtonLetsItGoWithTheKeyboardAndWithAFinger) {
         ControlScheme controls;
         const char* script;
     };
-    for (const Case& c : {Case{ControlScheme::Pc, "0 tap Drop\n"},
-                          Case{ControlScheme::Pc, "0 key down Q\n0.1 key up Q\n"},
-                          Case{ControlScheme::Touch, "0 touch begin 3 1000 120\n0.1 touch end 3\n"}}) {
+    for (const Case& c :
+         {Case{ControlScheme::Pc, "0 tap Drop\n"},
+          Case{ControlScheme::Pc, "0 key down Q\n0.1 key up Q\n"},
+          Case{ControlScheme::Touch, "0 touch begin 3 1000 120\n0.1 touch end 3\n"}}) {
         SCOPED_TRACE(c.script);
         Scenario s({.scene = kScene, .frameDt = 0.02f, .controls = c.controls});
         s.seconds(kReleased);

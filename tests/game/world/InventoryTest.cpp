@@ -150,7 +150,8 @@ TEST(Inventory, AnItemWithoutARecordIsNotPickedUpAndTheLogNamesIt) {
         EXPECT_FALSE(s.find("Batu").get<Body>().isKinematic);
         expectNear(s.find("Batu").transform().position(), stone);
         EXPECT_EQ(s.logCount("Item 7 has no Database record"), 1);
-        if (holding) EXPECT_EQ(s.find("Kunci").transform().parent(), &s.find("TanganKanan").transform());
+        if (holding)
+            EXPECT_EQ(s.find("Kunci").transform().parent(), &s.find("TanganKanan").transform());
     }
 }
 
@@ -242,21 +243,28 @@ TEST(Inventory, TheScrewdriverHintShowsOnceForFifteenSeconds) {
 // A level that leaves out what the inventory or an item needs is refused before anyone plays.
 TEST(Inventory, TheSceneCheckerRefusesWhatTheLevelMustSupply) {
     struct Case {
-        const char* pointer;  // into the scene's JSON
+        const char* pointer;   // into the scene's JSON
         nlohmann::json value;  // null: remove the key
         const char* message;
     };
     const Case cases[] = {
         {"/objects/1/components/1/handsPos", nlohmann::json::array(),
          "object Player, component Inventory: field handsPos: empty"},
-        {"/objects/1/components/1/handsPos/1", "", "component Inventory: field handsPos[1]: not set"},
-        {"/objects/1/components/1/database", nullptr, "component Inventory: field database: not set"},
-        {"/objects/1/components/1/DropButton", nullptr, "component Inventory: field DropButton: not set"},
+        {"/objects/1/components/1/handsPos/1", "",
+         "component Inventory: field handsPos[1]: not set"},
+        {"/objects/1/components/1/database", nullptr,
+         "component Inventory: field database: not set"},
+        {"/objects/1/components/1/DropButton", nullptr,
+         "component Inventory: field DropButton: not set"},
         {"/objects/2/components/0/Items/1/handPosID", 2,
-         "component Inventory: field database: Items[1] (Obeng, id 2) has handPosID 2, outside handsPos (2 anchors)"},
-        {"/objects/2/components/0/Items/0/handPosID", -1, "Items[0] (Kunci, id 1) has handPosID -1"},
-        {"/objects/1/components/1/itemCameraLayerID", 32, "field itemCameraLayerID: expected a layer 0 to 31"},
-        {"/objects/3/components/1", nullptr, "object Kunci, component Item: field itemID: item 1 needs a Body"},
+         "component Inventory: field database: Items[1] (Obeng, id 2) has handPosID 2, outside "
+         "handsPos (2 anchors)"},
+        {"/objects/2/components/0/Items/0/handPosID", -1,
+         "Items[0] (Kunci, id 1) has handPosID -1"},
+        {"/objects/1/components/1/itemCameraLayerID", 32,
+         "field itemCameraLayerID: expected a layer 0 to 31"},
+        {"/objects/3/components/1", nullptr,
+         "object Kunci, component Item: field itemID: item 1 needs a Body"},
     };
     nlohmann::json base;
     std::ifstream(sourcePath(kScene)) >> base;
@@ -277,7 +285,8 @@ TEST(Inventory, TheSceneCheckerRefusesWhatTheLevelMustSupply) {
             Scenario s({.scene = file.string(), .dataFolder = folder.root() / "data"});
             ADD_FAILURE() << c.pointer << ": the scene loaded";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.pointer << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.pointer << ": " << e.what();
         }
     }
 }
