@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-15}"
-targets=(scene settings input_script audio_clip grammar result)
+targets=(scene settings input_script audio_clip mic_script clip save level_plan grammar result)
 
 bash tools/setup.sh fuzz
 cmake --preset fuzz >/dev/null
