@@ -149,6 +149,10 @@ TEST(LevelPlan, MistakesAreRefusedWithWhereTheyAre) {
         {"[legend]\nD = {\"door\": true}\n[plan]\n#####\n#...#\n##D##\n#.#.#\n#####\n",
          "line 6, column 3: door 'D' opens onto a wall; it needs floor on both sides"},
         {"[plan]\n####\n####\n", "nothing to stand on"},
+        // Scene files are JSON: a texture path in Latin-1 once stopped the build with a throw.
+        {"[level]\nwallTexture = textures/dind\xeeng.png\n[plan]\n###\n#.#\n###\n",
+         "line 2, column 28: not UTF-8 text"},
+        {"[plan]\n###\n#.#\xed\xa0\x80\n###\n", "line 3, column 4: not UTF-8 text"},
         {"[plan]\n ## \n#  #\n ## \n", "nothing to stand on"},
         {"[plan]\n###\n...\n###\n", "line 3, column 1: '.' is open to nothing beside it"},
         {"[plan]\n### #\n#...#\n#####\n", "line 3, column 4: '.' is open to nothing"},

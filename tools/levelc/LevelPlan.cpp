@@ -302,6 +302,25 @@ Result<void> collectIds(const json& object, std::map<std::string, std::string>& 
     return ok();
 }
 
+// The column (1-based) of the first byte that breaks UTF-8 in `line`, or 0 when it is all UTF-8.
+// Scene files are JSON, which is UTF-8 only.
+size_t badUtf8Column(std::string_view line) {
+    for (size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        size_t length = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
+                                   : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        if (length == 0 || i + length > line.size()) return i + 1;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(line[i + k]) & 0xc0) != 0x80) return i + 1;
+        const auto d = length > 1 ? static_cast<unsigned char>(line[i + 1]) : 0;
+        if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d >= 0xa0) || (c == 0xf0 && d < 0x90) ||
+            (c == 0xf4 && d >= 0x90))
+            return i + 1;  // a longer spelling than needed, a surrogate, or beyond U+10FFFF
+        i += length;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Result<json> compilePlan(std::string_view text) {
@@ -316,6 +335,9 @@ Result<json> compilePlan(std::string_view text) {
         std::string line(text.substr(start, end - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ++number;
+        if (const size_t column = badUtf8Column(line))
+            return fail("line " + std::to_string(number) + ", column " + std::to_string(column) +
+                        ": not UTF-8 text (save the plan as UTF-8)");
         start = end + 1;
         if (end == text.size() && line.empty()) break;
         const std::string t = trim(line);
