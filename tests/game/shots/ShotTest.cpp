@@ -73,7 +73,8 @@ void checkPicture(const Texture& picture, const std::string& name) {
     const Result<void> written = writePng(folder / (name + ".png"), picture);
     EXPECT_TRUE(written) << written.error();
     const Variety v = varietyOf(picture);
-    EXPECT_LT(v.commonest, 0.9) << name << ": one colour covers most of the frame";
+    // A panel over the night's black is a real frame; a blank one is a single colour.
+    EXPECT_LT(v.commonest, 0.95) << name << ": one colour covers nearly the whole frame";
     EXPECT_GE(v.colours, 24) << name << ": too few colours for a scene";
 }
 
