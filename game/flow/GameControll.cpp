@@ -7,11 +7,13 @@
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/math/Quat.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
 #include "game/ads/ads.h"
+#include "game/enemy/Enemy.h"
 #include "game/player/PlayerController.h"
 #include "game/world/Inventory.h"
 
@@ -37,6 +39,8 @@ void GameControll::reflect(TypeBuilder<GameControll>& t) {
         .field("sensitivitySlider", &GameControll::sensitivitySlider)
         .field("objkamera", &GameControll::objkamera)
         .field("objiklan", &GameControll::objiklan)
+        .field("enemy", &GameControll::enemy)
+        .field("enemySpawnPoint", &GameControll::enemySpawnPoint)
         .method("PauseGame", &GameControll::PauseGame)
         .method("GameOver", &GameControll::GameOver)
         .method("hiduplagi", &GameControll::hiduplagi)
@@ -196,11 +200,28 @@ Routine GameControll::WaitFadeAnim(std::string name) {
     co_await seconds(fadeScreen->clipLength(name));
     if (lifeCount > 1) {
         --lifeCount;
+        sendEnemyHome();
         showLivesScreen();
         startRoutine("WaitRestart", WaitRestart());
     } else {
         GameOver();
     }
+}
+
+void GameControll::sendEnemyHome() {
+    if (!enemy || !enemySpawnPoint) return;
+    const Transform& home = enemySpawnPoint->transform();
+    if (NavAgent* agent = enemy->object().tryGet<NavAgent>()) agent->warp(home.position());
+    enemy->transform().setPosition(home.position());
+    enemy->transform().setRotation(home.rotation());
+    enemy->RestartEnemyStats();
+    enemy->seePlayer = false;
+    enemy->chasePlayer = false;
+    enemy->searchPlayer = false;
+    enemy->searchState = 0;
+    enemy->playerHidePlace = {};
+    enemy->lastSawPoint = {};
+    enemy->wpID = -1;  // it picks a way point anew and patrols
 }
 
 void GameControll::GameOver() {

@@ -16,8 +16,8 @@
 //   WaitRestart  3 s of game time, then the lives screen goes and Respawn releases the player
 //                where she stands.
 //   a catch      WaitKillAnim(3) in the open, (4) pulled out of a hiding place: then the
-//                darkening clip, its length, and either one life less and the lives screen
-//                again, or (lifeCount <= 1) GameOver: "HasSaveGame" = 0, "Game Over" logged,
+//                darkening clip, its length, and either one life less, the ghost sent back to
+//                enemySpawnPoint (when set) and the lives screen again, or (lifeCount <= 1) GameOver: "HasSaveGame" = 0, "Game Over" logged,
 //                the game-over panel.
 //   win          the volume "menang" calls GameWin: the win panel and the camera objkamera in
 //                place of the player.
@@ -42,6 +42,7 @@
 namespace samerti {
 
 class ClipPlayer;
+class Enemy;
 class Inventory;
 class PlayerController;
 class SceneObject;
@@ -72,6 +73,11 @@ public:
     Ref<UiSlider> sensitivitySlider;  // settings panel
     Ref<SceneObject> objkamera;       // the camera shown with the win panel
     Ref<SceneObject> objiklan;        // switched on before a won level leaves for the menu
+    // Optional, for a level with the hunting ghost: while the screen is dark after a lost life
+    // the ghost is sent back to enemySpawnPoint and forgets the player, so she is not caught
+    // again the moment she is released.
+    Ref<Enemy> enemy;
+    Ref<SceneObject> enemySpawnPoint;
 
     // -- Operations (buttons, the player, the enemy; all callable by name) --
     void PauseGame();     // toggles the pause panel; also the virtual button "Pause"
@@ -105,6 +111,7 @@ private:
     Routine WaitFadeAnim(std::string name);
     Routine WaitRestart();
     void showLivesScreen();
+    void sendEnemyHome();
     void restoreSettings();
     void hapussajabaner();
     void rrselanjutnya();
