@@ -24,6 +24,8 @@ order. `#` starts a comment; a line `## TEXT` is copied into the script as a com
                      played as it stands at the current time; takes no time
 """
 import argparse
+import math
+import os
 import sys
 
 PASS_THROUGH = {"press", "release", "axis", "key", "mouse", "touch"}
@@ -35,9 +37,12 @@ class RouteError(Exception):
 
 def number(word, where):
     try:
-        return float(word)
+        value = float(word)
     except ValueError:
-        raise RouteError(f"{where}: '{word}' is not a number") from None
+        value = math.nan
+    if not math.isfinite(value):
+        raise RouteError(f"{where}: '{word}' is not a number")
+    return value
 
 
 def fmt(t):
@@ -50,11 +55,15 @@ def compile_routes(paths):
     t = 0.0
     for path in paths:
         speed, per_pixel, start = 3.0, 0.2, t
-        out.append(f"# ---- {path} (from {fmt(t)} s)")
-        with open(path, encoding="utf-8") as f:
-            lines = f.read().splitlines()
+        name = os.path.basename(path)
+        out.append(f"# ---- {name} (from {fmt(t)} s)")
+        try:
+            with open(path, encoding="utf-8-sig") as f:
+                lines = f.read().splitlines()
+        except UnicodeDecodeError:
+            raise RouteError(f"{name}: not UTF-8 text") from None
         for n, raw in enumerate(lines, 1):
-            where = f"{path}:{n}"
+            where = f"{name}:{n}"
             if raw.lstrip().startswith("##"):
                 out.append("# " + raw.lstrip()[2:].strip())
                 continue
@@ -137,7 +146,8 @@ def main():
     except (RouteError, OSError) as e:
         print(e, file=sys.stderr)
         return 1
-    header = ["# Made by tools/botroute/route.py from " + " ".join(a.routes) + "; edit those."]
+    names = " ".join(os.path.basename(r) for r in a.routes)
+    header = ["# Made by tools/botroute/route.py from " + names + "; edit those."]
     text = "\n".join(header + lines) + "\n"
     if a.check:
         with open(a.check, encoding="utf-8") as f:
