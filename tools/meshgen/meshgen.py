@@ -376,6 +376,8 @@ def orang():
         m.sphere(0.045, 0.93, cx=side * 0.275, cz=0.035, sy=1.3, cell="kulit")
     m.lathe([(0.05, 1.44), (0.05, 1.52)], cell="kulit")  # neck
     m.sphere(0.1, 1.58, sy=1.15, sz=1.05, cell="kulit")
+    for side in (-1, 1):  # eyes
+        m.sphere(0.014, 1.6, cx=side * 0.035, cz=0.094, rings=4, cell="peci")
     m.lathe([(0.097, 1.6), (0.1, 1.66), (0.098, 1.72)], sz=1.08, cell="peci")  # the cap
     return m
 
@@ -392,6 +394,7 @@ def kuntil():
     m.sphere(0.105, 1.63, sy=1.2, cell="pucat")
     for side in (-1, 1):  # dark eyes in the pale face
         m.sphere(0.018, 1.65, cx=side * 0.038, cz=0.09, rings=4, cell="mata")
+    m.sphere(0.02, 1.585, cz=0.095, sx=1.4, sy=0.5, rings=4, cell="mata")  # and her mouth
     # long black hair: over the crown and falling behind her to the hips
     m.lathe([(0.16, 0.9), (0.2, 1.2), (0.19, 1.45), (0.14, 1.62), (0.12, 1.72), (0.04, 1.76)],
             cz=-0.05, sz=0.8, ragged=0.15, cell="rambut")
@@ -423,6 +426,8 @@ def sandra():
         m.tube((side * 0.15, 1.1, 0.0), (side * 0.19, 0.78, 0.05), 0.05, 0.045, cell="gamis")
         m.sphere(0.035, 0.74, cx=side * 0.19, cz=0.055, sy=1.3, cell="kulit-muda")
     m.sphere(0.085, 1.35, sy=1.2, cz=0.012, cell="kulit-muda")  # the face
+    for side in (-1, 1):
+        m.sphere(0.012, 1.37, cx=side * 0.03, cz=0.086, rings=4, cell="rambut")
     # the headscarf: round the head, behind the face, falling over the shoulders and chest
     m.lathe([(0.25, 1.0), (0.245, 1.12), (0.17, 1.2), (0.1, 1.28), (0.098, 1.38), (0.09, 1.45),
              (0.05, 1.49)], cz=-0.025, sz=0.9, cell="jilbab")

@@ -20,12 +20,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/AnimController.h"
+#include "engine/anim/AnimStateMachine.h"
 #include "engine/anim/Clip.h"
+#include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/mesh/ObjFile.h"
 #include "engine/render/RenderMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/SceneObject.h"
+#include "tests/support/Scenario.h"
 
 namespace samerti {
 namespace {
@@ -262,6 +266,8 @@ TEST(GeneratedSounds, DecodeAsTheAudioServicePlaysThem) {
         {"rumah/jeritan", false},    {"rumah/pintu-berderit", false}, {"suara/tolong", false},
         {"suara/siapa", false},      {"suara/keluar", false},       {"suara/pintu", false},
         {"hutan/suasana", true},     {"hutan/musik", true},         {"hutan/kereta", false},
+        {"hutan/langkah-1", false},  {"hutan/langkah-2", false},    {"hutan/langkah-3", false},
+        {"percakapan/ketik", false},
         {"kuntil/tertawa", false},   {"pocong/jerit", false},       {"orang/tombol-mata", false},
         {"orang/mata-terbuka", false}, {"suara/cewek-hutan", false}, {"suara/cewek-tamat", false},
     };
@@ -277,7 +283,7 @@ TEST(GeneratedSounds, DecodeAsTheAudioServicePlaysThem) {
         float peak = 0;
         for (float s : c.data()) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.1f) << "all but silent";
-        EXPECT_GT(c.length(), 0.1);
+        EXPECT_GT(c.length(), 0.02);
         if (m.loops) {
             // A loop that jumps at its seam clicks every time round.
             EXPECT_LT(std::abs(c.data().back() - c.data().front()), 0.05f);
@@ -309,6 +315,43 @@ TEST(AuthoredAnimation, EveryClipAndControllerLoads) {
         EXPECT_FALSE((*man)->states[size_t(i)].clip->tracks.empty()) << state;
     }
     EXPECT_EQ((*man)->defaultState, (*man)->findState("idle"));
+}
+
+// The figures' clips on figures built as the level authors' notes describe them (README.md):
+// each clip leaves "Badan" where the next one expects it, so a switch of state or clip neither
+// sinks, lifts nor leaves the figure leaning.
+TEST(AuthoredAnimation, FiguresMoveAndComeBackToRestBetweenTheirClips) {
+    test::Scenario s({.scene = "tests/scenes/figur.json"});
+    auto badan = [&](const char* figure) -> Transform& {
+        Transform* t = s.find(figure).transform().find("Badan");
+        EXPECT_NE(t, nullptr) << figure;
+        return *t;
+    };
+    auto leaning = [](const Transform& t) {  // degrees away from upright
+        return angle(t.localRotation(), Quat::identity());
+    };
+
+    // The pocong rises out of the ground to stand at its rest.
+    s.frame();
+    EXPECT_LT(badan("Pocong").localPosition().y, 0.0f);
+    // The man stands still until his inner-eye state, where he bows in prayer.
+    s.seconds(1.0f);
+    EXPECT_LT(leaning(badan("Orang")), 1.0f);
+    EXPECT_GT(leaning(badan("Sulis")), 2.0f) << "bound, she struggles";
+    AnimStateMachine& man = s.get<AnimStateMachine>("Orang");
+    ASSERT_TRUE(man.play("bukabatin"));
+    s.seconds(1.0f);
+    EXPECT_GT(leaning(badan("Orang")), 5.0f);
+
+    ASSERT_TRUE(man.play("idle"));
+    ASSERT_TRUE(s.get<ClipPlayer>("Sulis").play("idle"));
+    s.frame();
+    EXPECT_LT(leaning(badan("Orang")), 1.0f);
+    EXPECT_TRUE(approximatelyEqual(badan("Orang").localPosition(), Vec3{0, 0, 0}, 0.01f));
+    EXPECT_LT(leaning(badan("Sulis")), 1.5f);
+    EXPECT_TRUE(approximatelyEqual(badan("Sulis").localPosition(), Vec3{0, 1, 0}, 0.02f));
+    EXPECT_TRUE(approximatelyEqual(badan("Pocong").localPosition(), Vec3{0, 1, 0}, 1e-3f));
+    EXPECT_LT(leaning(badan("Pocong")), 0.1f);
 }
 
 }  // namespace
