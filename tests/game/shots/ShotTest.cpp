@@ -24,6 +24,8 @@
 #include "game/forest/kuntilhutan.h"
 #include "game/forest/kuntilsandra.h"
 #include "game/player/PlayerController.h"
+#include "game/world/Puzzle.h"
+#include "game/world/PuzzleBlock.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/Scenario.h"
 #include "tests/support/UiClick.h"
@@ -193,6 +195,31 @@ TEST_F(Shot, HouseRoomWithTheHuntingGhost) {
     checkPicture(s.picture(), "rumah-hantu");
     expectTexts(s, {"Cari jalan keluar dari rumah ini."});
     expectNoText(s, "Kamu tertangkap");
+}
+
+TEST_F(Shot, HousePhotoPuzzle) {
+    if (!window) return;
+    Scenario s(at("rumah", 0.02f));
+    s.seconds(3.2f);
+    PlayerController& player = s.get<PlayerController>("Player");
+    // Into the hint's volume in front of the photo, up to the wall, then the block above the gap
+    // slid into it with the interaction button.
+    const Vec3 hint = s.find("foto").transform().position();
+    s.find("Player").transform().setPosition({hint.x, 1.05f, hint.z});
+    s.seconds(0.5f);
+    const Vec3 photo = s.find("Foto").transform().position();
+    s.find("Player").transform().setPosition({photo.x + 0.2f, 1.05f, photo.z - 1.1f});
+    s.frame();
+    face(player, s.find("Blok0").transform().position());
+    s.play("0.2 tap Interact\n");
+    s.seconds(0.6f);
+    EXPECT_EQ(s.get<PuzzleBlock>("Blok0").ID, 2) << "the block beside the gap did not slide";
+    EXPECT_FALSE(s.get<Puzzle>("Foto").activated);
+    EXPECT_TRUE(s.find("TombolBantuan").activeInHierarchy()) << "no help button";
+    s.draw(*window);
+    s.frame();
+    checkPicture(s.picture(), "rumah-foto");
+    expectTexts(s, {"Foto-foto ini menyimpan petunjuk."});
 }
 
 // The forest as a player comes back to it, the recitation tutorial seen. The developer keys
