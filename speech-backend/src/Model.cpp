@@ -1,5 +1,7 @@
 #include "speech-backend/src/Model.h"
 
+#include "speech-backend/src/Grammar.h"
+
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -62,6 +64,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"dictionary", &files.dictionary},
         {"language-model", &files.languageModel},
         {"filler-dictionary", &files.fillerDictionary},
+        {"guard-phrases", &files.guardPhrases},
     };
     // Every tuning value with the range it must lie in.
     struct Number {
@@ -82,6 +85,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"margin-clarity", {&dec.marginClarity, nullptr, nullptr, 0, 100}},
         {"min-word-margin", {&dec.minWordMargin, nullptr, nullptr, -100, 100}},
         {"clear-margin", {&dec.clearMargin, nullptr, nullptr, 0, 100}},
+        {"guard-weight", {&dec.guardWeight, nullptr, nullptr, 1e-30, 1e30}},
         {"confidence-scale", {&dec.confidenceScale, nullptr, nullptr, 1e-6, 10}},
         {"alt-confidence", {&dec.altConfidence, nullptr, nullptr, 0, 1}},
         {"nbest-paths", {nullptr, nullptr, &dec.nbestPaths, 1, 1000}},
@@ -195,6 +199,13 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     std::vector<fs::path> readByDecoders = {confPath, files.grammarDictionary,
                                             files.fillerDictionary, files.dictionary,
                                             files.languageModel};
+    if (!files.guardPhrases.empty()) {
+        if (!readable(files.guardPhrases, false)) {
+            error = "guard-phrases " + files.guardPhrases.string() + " is missing or cannot be read";
+            return nullptr;
+        }
+        readByDecoders.push_back(files.guardPhrases);
+    }
     for (const auto& acoustic : {files.acousticModel, files.englishAcousticModel}) {
         std::error_code ec;
         for (fs::recursive_directory_iterator it(acoustic, ec), end; !ec && it != end;
@@ -218,7 +229,11 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
                                              {confPath, false},
                                              {files.acousticModel, false},
                                              {files.grammarDictionary, false},
-                                             {files.fillerDictionary, false}}) {
+                                             {files.fillerDictionary, false},
+                                             {files.guardPhrases, false}}) {
+        if (checked.empty()) {
+            continue;
+        }
         if (auto verified = manifest->verify(checked, sizesOnly); !verified) {
             error = verified.error();
             return nullptr;
@@ -244,6 +259,13 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     if (model->grammarWords_.empty()) {
         error = "grammar-dictionary " + files.grammarDictionary.string() + " holds no words";
         return nullptr;
+    }
+
+    if (!files.guardPhrases.empty()) {
+        std::ifstream guards(files.guardPhrases, std::ios::binary);
+        std::ostringstream text;
+        text << guards.rdbuf();
+        model->guardPhrases_ = parseGuardPhrases(text.str());
     }
 
     model->spare_ =

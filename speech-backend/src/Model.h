@@ -13,6 +13,9 @@
 //   language-model      the English language model, for recognisers without grammar
 //   filler-dictionary   fillers of grammar recognition: silence, noise and one rejection phone
 //                       ("*aa") per phone of the acoustic model
+//   guard-phrases       other speech that holds a phrase's words, one phrase a line in words of
+//                       the grammar dictionary ('#' starts a comment): heard as no phrase
+//                       (optional)
 // and manifest.tsv (Manifest.h), which every file the decoders read must match; a damaged file
 // makes the load fail with its name.
 // and the tuning values of DecoderSettings and EndPointerSettings below (all optional).
@@ -38,6 +41,7 @@ struct ModelFiles {
     std::filesystem::path dictionary;
     std::filesystem::path languageModel;
     std::filesystem::path fillerDictionary;
+    std::filesystem::path guardPhrases;  // empty: none
 };
 
 class Model {
@@ -52,6 +56,10 @@ public:
 
     // Pronunciation count of a grammar word (0 when the grammar dictionary lacks it).
     [[nodiscard]] int grammarPronunciations(const std::string& word) const;
+    // The guard phrases, as listed (words in lower case).
+    [[nodiscard]] const std::vector<std::vector<std::string>>& guardPhrases() const {
+        return guardPhrases_;
+    }
     // A non-negative id for a word of either dictionary, else -1.
     [[nodiscard]] int findWord(const std::string& word) const;
 
@@ -72,6 +80,7 @@ private:
     EndPointerSettings endPointer_;
     std::map<std::string, int, std::less<>> grammarWords_;  // word -> pronunciation count
     std::vector<std::string> grammarWordOrder_;             // ids of findWord, in file order
+    std::vector<std::vector<std::string>> guardPhrases_;
     std::optional<Manifest> manifest_;
 
     mutable std::mutex englishCheckMutex_;
