@@ -369,7 +369,13 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     if (margin < allowed || wordMargin < settings.minWordMargin) {
         rejected = true;
     }
-    logDetail("best path: " + bestText + ", margin " + std::to_string(margin) + " of " +
+    if (!bestText.empty() && !phraseTexts_.contains(bestText)) {
+        logDetail("best path spells no phrase: " + bestText);
+    }
+    // (Only a phrase is named here: tune-thresholds.py reads a named path as one the margins
+    // alone decide.)
+    logDetail("best path: " + (phraseTexts_.contains(bestText) ? bestText : std::string()) +
+              ", margin " + std::to_string(margin) + " of " +
               std::to_string(allowed) + ", worst word " + std::to_string(wordMargin));
     if (logLevel() > 1) {
         // What the margins are made of, for re-tuning them from logs.

@@ -263,11 +263,23 @@ def plan(out):
     for p, (heard, latin) in enumerate(phrases):
         for v, (engine, voice) in enumerate(TUNE_VOICES + ADAPT_VOICES):
             for c, room in enumerate(conditions):
+                # The adaptation voices are many and alike: each reads a phrase dry and in one
+                # room, so that they do not outweigh the tuning voices (Festival's above all).
+                extra = v >= len(TUNE_VOICES)
+                if extra and c not in (0, 1 + (p + v) % len(TUNE_ROOMS)):
+                    continue
                 speed = ADAPT_SPEEDS[(p + v + c) % len(ADAPT_SPEEDS)]
                 pitch = PITCHES[(p + v + 2 * c) % len(PITCHES)] + 5
                 name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
                 adapt.append((adapt_dir, name, engine, voice, speed, pitch,
                               TUNE_ROOMS[room] if room else None, heard, latin))
+                if engine == "festival":
+                    # Festival's voices, built from recordings of real speakers, are few: each
+                    # reads every phrase twice, the second time at another speed.
+                    again = ADAPT_SPEEDS[(p + v + c + 2) % len(ADAPT_SPEEDS)]
+                    adapt.append((adapt_dir, f"p{p + 1}-{slug(voice)}-{again[0]}-{room or 'dry'}-b",
+                                  engine, voice, again, pitch, TUNE_ROOMS[room] if room else None,
+                                  heard, latin))
     return jobs
 
 
