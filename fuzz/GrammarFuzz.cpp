@@ -11,19 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/VoskModel.h"
 #include "speech-backend/include/vosk_api.h"
 
-namespace {
+using samerti::fuzz::model;
 
-VoskModel* model() {
-    static VoskModel* loaded = [] {
-        vosk_set_log_level(-1);
-        VoskModel* m = vosk_model_new(VOSK_MODEL_DIR);
-        if (!m) std::abort();
-        return m;
-    }();
-    return loaded;
-}
+namespace {
 
 // A second of a voiced-like sound between quiet: enough for the decoders to run.
 const std::vector<short>& sound() {

@@ -14,9 +14,12 @@
 
 #include "engine/core/Log.h"
 #include "game/speech/RecognitionResult.h"
+#include "fuzz/VoskModel.h"
 #include "speech-backend/include/vosk_api.h"
 
 using namespace samerti;
+
+using samerti::fuzz::model;
 
 namespace {
 
@@ -25,16 +28,6 @@ constexpr const char* kGrammar =
     R"( "allahus shamad", "lam yalid wa lam yulad", "wa lam yakul lahu kufuwan ahad",)"
     R"( "bismillahir rahmanir rahim", "alhamdu lillahi rabbil alamin", "ar rahmanir rahim",)"
     R"( "audzu billahi minasy syaithanir rajim", "allahu akbar", "[unk]"])";
-
-VoskModel* model() {
-    static VoskModel* loaded = [] {
-        vosk_set_log_level(-1);
-        VoskModel* m = vosk_model_new(VOSK_MODEL_DIR);
-        if (!m) std::abort();
-        return m;
-    }();
-    return loaded;
-}
 
 // The game's reading of a result: one that came from the recogniser must parse without a word.
 void read(const char* json) {

@@ -5,11 +5,11 @@
 # crash stops the run with the input saved as build/fuzz/crash-*: fix the cause, then add the
 # input to the target's corpus so it is replayed ever after.
 #
-#     tools/fuzz.sh [SECONDS_PER_TARGET]     (default 15; CI's budget is two minutes in all)
+#     tools/fuzz.sh [SECONDS_PER_TARGET]     (default 15; CI runs every target for that long)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-15}"
-targets=(scene settings input_script audio_clip grammar result)
+targets=(scene settings input_script audio_clip mic_script clip save level_plan grammar result)
 
 bash tools/setup.sh fuzz
 cmake --preset fuzz >/dev/null

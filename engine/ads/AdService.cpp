@@ -9,6 +9,7 @@
 #include "engine/ads/AdHub.h"
 #include "engine/ads/LocalAdBackend.h"
 #include "engine/ads/NoneAdBackend.h"
+#include "engine/ads/ScriptedAdBackend.h"
 #include "engine/app/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -43,9 +44,11 @@ std::unique_ptr<AdBackend> makeBackend(World& world, const AdServiceConfig& conf
         settings && settings->has("ads.backend"))
         name = settings->getString("ads.backend", config.backend);
     if (name == "local") return std::make_unique<LocalAdBackend>(world, config.local);
+    if (name == "scripted") return std::make_unique<ScriptedAdBackend>();
     if (name != "none")
         Log::error("ads.backend \"" + name +
-                   "\" is not an advert back end (local, none); the game runs without adverts");
+                   "\" is not an advert back end (local, none, scripted); the game runs without "
+                   "adverts");
     return std::make_unique<NoneAdBackend>();
 }
 

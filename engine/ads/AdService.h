@@ -8,8 +8,8 @@
 //   Full screen    loadInterstitial, loadRewarded, fullScreenOpen (see FullScreenAd.h)
 //   Back ends      completeInitialize, completeLoad, report..., reportBanner... (AdBackend.h)
 //
-// Back end: the setting "ads.backend" ("local", "none"; the scripted one is handed over by
-// tests) when the world has Settings, else AdServiceConfig::backend. An unknown name is
+// Back end: the setting "ads.backend" ("local", "none", "scripted": every load succeeds and every
+// show completes; tests hand over a scripted one of their own) when the world has Settings, else AdServiceConfig::backend. An unknown name is
 // reported once and serves nothing ("none"). Unit identifiers come from the settings
 // "ads.unit.banner", "ads.unit.interstitial" and "ads.unit.rewarded", else from the config;
 // they are account configuration and belong in neither code nor log.

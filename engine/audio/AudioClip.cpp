@@ -189,6 +189,9 @@ Result<std::shared_ptr<const AudioClip>> decodeAudio(std::span<const std::byte> 
 }
 
 Result<std::shared_ptr<const AudioClip>> decodeAudioFile(const std::filesystem::path& file) {
+    // A folder opens as a stream on this platform, and reading it throws.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return fail("is a folder, not a sound file");
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("cannot be opened");
     std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

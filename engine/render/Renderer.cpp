@@ -516,6 +516,8 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     glBindVertexArray(0);
 }
 
+std::vector<LaidText> Renderer::textsDrawn() const { return ui_->textsDrawn(); }
+
 Texture Renderer::readFrame() const {
     Texture frame;
     frame.width = surface_.drawableWidth();

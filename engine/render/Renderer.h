@@ -5,6 +5,7 @@
 //   frame       advance draws: every camera in ascending depth, then the canvas
 //   settings    the scene's "render" section (RenderSettings.h), read on sceneLoaded
 //   pictures    readFrame, screenshot: the frame just drawn (before the window swaps)
+//   texts       textsDrawn: how the canvas's texts were laid out in the frame just drawn
 //   counters    stats: draw calls and what was drawn in the last frame
 //
 // A frame, for each enabled camera on an active object (none: the picture is cleared to black):
@@ -32,6 +33,7 @@
 
 #include "engine/core/Result.h"
 #include "engine/core/Service.h"
+#include "engine/render/LaidText.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Meets.h"
@@ -98,6 +100,11 @@ public:
     [[nodiscard]] Texture readFrame() const;
     // Writes readFrame() as a PNG. Returns false, with the file and reason logged, on failure.
     bool screenshot(const std::filesystem::path& file) const;
+
+    // Every text the last frame drew (visible, not empty), in drawing order: its lines, runs and
+    // glyphs as laid out (LaidText.h). A copy, valid as long as the caller keeps it; its `source`
+    // pointers only while those components live.
+    [[nodiscard]] std::vector<LaidText> textsDrawn() const;
 
     [[nodiscard]] const RenderStats& stats() const { return stats_; }
 

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
-#include <hb.h>  // the Unicode script of each character
+#include <hb.h>  // the Unicode script of each character, the glyphs of the layout record
 
 #include "engine/core/Log.h"
 
@@ -139,6 +139,8 @@ TextRenderer::TextRenderer() {
 }
 
 TextRenderer::~TextRenderer() {
+    for (auto& [font, shaper] : shapers_)
+        if (shaper) hb_font_destroy(shaper);
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
     if (ready_) TTF_Quit();
@@ -155,7 +157,47 @@ TTF_Font* TextRenderer::open(const std::filesystem::path& file, int pixelSize) {
                      "); its texts are drawn in magenta");
     }
     fonts_.emplace(key, font);
+    if (font) fontFiles_.emplace(font, file.string());
     return font;
+}
+
+std::vector<LaidGlyph> TextRenderer::shapeGlyphs(const Run& run, int pixelSize) {
+    auto [it, made] = shapers_.try_emplace(run.font, nullptr);
+    if (made) {
+        const auto file = fontFiles_.find(run.font);
+        if (file != fontFiles_.end()) {
+            hb_blob_t* blob = hb_blob_create_from_file(file->second.c_str());
+            hb_face_t* face = hb_face_create(blob, 0);
+            hb_blob_destroy(blob);
+            // One em is pixelSize pixels, as SDL2_ttf opens the font (72 dots per inch).
+            it->second = hb_font_create(face);
+            hb_face_destroy(face);
+            hb_font_set_scale(it->second, pixelSize * 64, pixelSize * 64);
+        }
+    }
+    hb_font_t* font = it->second;
+    if (!font) return {};
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf8(buffer, run.text.data(), int(run.text.size()), 0, int(run.text.size()));
+    hb_buffer_set_direction(buffer, run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, run.rightToLeft ? HB_SCRIPT_ARABIC : HB_SCRIPT_LATIN);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+    std::vector<LaidGlyph> glyphs;
+    glyphs.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        size_t at = info[i].cluster;
+        const char32_t letter = at < run.text.size() ? nextCodePoint(run.text, at) : 0;
+        hb_codepoint_t plain = 0;
+        if (!hb_font_get_nominal_glyph(font, letter, &plain)) plain = 0;
+        glyphs.push_back(
+            {info[i].codepoint, info[i].cluster, plain, float(position[i].x_advance) / 64.0f});
+    }
+    hb_buffer_destroy(buffer);
+    return glyphs;
 }
 
 TTF_Font* TextRenderer::fontFor(std::string_view runText, TextScript script,
@@ -289,7 +331,6 @@ TextPicture TextRenderer::render(const TextRequest& request) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto [lineBegin, lineEnd] = lines[i];
         const std::string_view full = text.substr(lineBegin, lineEnd - lineBegin);
-        picture.lines.emplace_back(full);
         Line& l = laid[i];
         l.full = shapeRuns(full, request.font, size, picture.missingFont);
         l.rightToLeft = startsRightToLeft(full);
@@ -304,6 +345,27 @@ TextPicture TextRenderer::render(const TextRequest& request) {
                         ? l.full
                         : shapeRuns(full.substr(0, shown), request.font, size, picture.missingFont);
     }
+    const int column = int(request.alignment) % 3;  // 0 left, 1 centre, 2 right
+    const int row = int(request.alignment) / 3;     // 0 upper, 1 middle, 2 lower
+    auto lineStart = [&](const Line& l) {
+        return column == 0 ? 0 : column == 1 ? (blockWidth - l.width) / 2 : blockWidth - l.width;
+    };
+    for (size_t i = 0; i < laid.size(); ++i) {
+        const Line& l = laid[i];
+        LaidLine& record = picture.lines.emplace_back();
+        record.text = std::string(text.substr(lines[i].first, lines[i].second - lines[i].first));
+        record.rightToLeft = l.rightToLeft;
+        int x = l.rightToLeft ? lineStart(l) + l.width : lineStart(l);
+        for (const Run& r : l.full) {
+            if (l.rightToLeft) x -= r.width;
+            const auto file = fontFiles_.find(r.font);
+            // Arabic is the one script that runs right to left.
+            record.runs.push_back({std::string(r.text), r.rightToLeft, r.rightToLeft,
+                                   file != fontFiles_.end() ? file->second : std::string(), x,
+                                   r.width, shapeGlyphs(r, size)});
+            if (!l.rightToLeft) x += r.width;
+        }
+    }
     if (blockWidth == 0 || lineSkip == 0) return picture;
     const int blockHeight = lineSkip * int(laid.size());
 
@@ -314,13 +376,9 @@ TextPicture TextRenderer::render(const TextRequest& request) {
     for (size_t p = 0; p < bitmap.pixels.size(); p += 4)
         bitmap.pixels[p] = bitmap.pixels[p + 1] = bitmap.pixels[p + 2] = 255;
 
-    const int column = int(request.alignment) % 3;  // 0 left, 1 centre, 2 right
-    const int row = int(request.alignment) / 3;     // 0 upper, 1 middle, 2 lower
     for (size_t i = 0; i < laid.size(); ++i) {
         const Line& l = laid[i];
-        const int start = column == 0   ? 0
-                          : column == 1 ? (blockWidth - l.width) / 2
-                                        : blockWidth - l.width;
+        const int start = lineStart(l);
         // Left to right the visible runs follow one another from the line's start; right to left
         // they start from its end, so a line being typed stays where it will be.
         int x = l.rightToLeft ? start + l.width : start;

@@ -6,12 +6,15 @@
 //              script without joining) and Arabic, and which way each part runs
 //   fonts      defaultFontFile: DejaVu Sans for Latin, Amiri for Arabic
 //   layout     TextRenderer::render: a text shaped by HarfBuzz through SDL2_ttf, wrapped into
-//              a box and drawn as white glyphs on transparent pixels (the UI tints them)
+//              a box and drawn as white glyphs on transparent pixels (the UI tints them), with
+//              the record of its lines, runs and glyphs (LaidText.h)
 //
 // Shaping: every run is shaped as a whole with its script and direction set on its font, so
 // Arabic letters take their joining forms and run right to left; a paragraph whose first strong
-// letter is Arabic lays its runs out from the right. Lines break at spaces when a line would be
-// wider than the box (a word wider than the box stands alone on its line) and at '\n'.
+// letter is Arabic lays its runs out from the right. The glyphs of the record come from HarfBuzz
+// given the same font file, script and direction as SDL2_ttf's own shaping of the run. Lines break
+// at spaces when a line would be wider than the box (a word wider than the box stands alone on its
+// line) and at '\n'.
 
 #include <cstddef>
 #include <filesystem>
@@ -23,10 +26,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/LaidText.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiText.h"
 
 typedef struct _TTF_Font TTF_Font;
+typedef struct hb_font_t hb_font_t;
 
 namespace samerti {
 
@@ -68,8 +73,8 @@ struct TextPicture {
     Texture bitmap;   // white glyphs, coverage in alpha; empty for an empty text
     int offsetX = 0;  // where the bitmap's lower-left corner lies in the box, pixels
     int offsetY = 0;
-    std::vector<std::string> lines;  // the text of each laid-out line, top first
-    bool missingFont = false;        // a font could not be opened (logged once per file)
+    std::vector<LaidLine> lines;  // each laid-out line, top first; run x from the bitmap's left
+    bool missingFont = false;     // a font could not be opened (logged once per file)
 };
 
 // Owns SDL2_ttf and the fonts it opened. Main thread only.
@@ -93,6 +98,8 @@ private:
     TTF_Font* fontFor(std::string_view runText, TextScript script,
                       const std::filesystem::path& requested, int pixelSize, bool& missing);
     TTF_Font* open(const std::filesystem::path& file, int pixelSize);
+    // The run's glyphs as HarfBuzz shapes them with the run's font file, script and direction.
+    std::vector<LaidGlyph> shapeGlyphs(const Run& run, int pixelSize);
     std::vector<Run> shapeRuns(std::string_view line, const std::filesystem::path& font,
                                int pixelSize, bool& missing);
 
@@ -110,7 +117,9 @@ private:
     const Breaks& breakLines(const TextRequest& request, int pixelSize);
 
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-    std::vector<Breaks> breaks_;              // oldest first
+    std::map<const TTF_Font*, std::string> fontFiles_;  // the file each open font came from
+    std::map<const TTF_Font*, hb_font_t*> shapers_;     // HarfBuzz's view of the same file and size
+    std::vector<Breaks> breaks_;                        // oldest first
     std::size_t nextBreaks_ = 0;              // the entry replaced next once kKeptBreaks are kept
     std::map<std::string, bool> unreadable_;  // files already reported
     bool ready_ = false;

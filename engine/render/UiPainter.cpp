@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiImage.h"
@@ -115,6 +116,7 @@ const UiPainter::CachedText& UiPainter::text(const UiText& t, float pixelsPerUni
     c.offsetX = picture.offsetX;
     c.offsetY = picture.offsetY;
     c.missingFont = picture.missingFont;
+    c.lines = std::move(picture.lines);
     c.texture.reset();
     if (c.width > 0 && c.height > 0)
         c.texture =
@@ -149,8 +151,21 @@ void UiPainter::flush(RenderStats& stats) {
     batch_.clear();
 }
 
+std::vector<LaidText> UiPainter::textsDrawn() const {
+    std::vector<LaidText> texts;
+    texts.reserve(drawn_.size());
+    for (const DrawnText& d : drawn_) {
+        const auto it = texts_.find(d.text);
+        if (it == texts_.end()) continue;
+        texts.push_back(
+            {d.text, d.text->object().name(), d.screen, it->second.lines, it->second.missingFont});
+    }
+    return texts;
+}
+
 void UiPainter::paint(int width, int height, RenderStats& stats) {
     ++frame_;
+    drawn_.clear();
     const Ui* ui = world_.tryService<Ui>();
     if (!ui) return;
     const std::vector<UiDrawItem>& items = ui->drawList();
@@ -199,6 +214,7 @@ void UiPainter::paint(int width, int height, RenderStats& stats) {
             const int boxHeight = int(std::lround(rect.size.y));
             const CachedText& cached =
                 text(*t, item.layout.unitsToPixels.y, boxWidth, boxHeight, stats);
+            drawn_.push_back({t, rect});
             if (cached.missingFont) {
                 const float colour[4] = {1, 0, 1, c.a};
                 quad(rect.min.x, rect.min.y, rect.max().x, rect.max().y, 0, 0, 1, 1, colour,

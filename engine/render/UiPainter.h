@@ -29,6 +29,8 @@ public:
 
     // Draws the canvas on a drawable of width x height pixels; adds to the counters.
     void paint(int width, int height, RenderStats& stats);
+    // The texts the last paint drew, in drawing order (Renderer::textsDrawn).
+    [[nodiscard]] std::vector<LaidText> textsDrawn() const;
 
 private:
     struct Vertex {
@@ -50,7 +52,12 @@ private:
         int offsetX = 0;
         int offsetY = 0;
         bool missingFont = false;
+        std::vector<LaidLine> lines;  // the layout record
         unsigned usedInFrame = 0;
+    };
+    struct DrawnText {
+        const UiText* text;
+        Rect2 screen;
     };
 
     GLuint spriteTexture(const std::filesystem::path& file);
@@ -71,6 +78,7 @@ private:
     gl::TextureName magenta_;
     std::unordered_map<std::string, gl::TextureName> sprites_;  // by file; missing ones: none
     std::unordered_map<const UiText*, CachedText> texts_;
+    std::vector<DrawnText> drawn_;  // this frame's texts; their records stay in texts_
     std::vector<Vertex> batch_;
     GLuint batchTexture_ = 0;
     unsigned frame_ = 0;

@@ -105,9 +105,10 @@ Result<void> addEngineServices(World& world, const HostOptions& options, RenderS
     // In the touch scheme the window turns the held left button into finger 0 already.
     ui.setMouseIsPointer(options.controls != ControlScheme::Touch);
 
-    // Headless runs have no one to close a card: adverts are off unless a setting says otherwise.
+    // Headless runs have no one to close a card: adverts are off unless --ads or a setting says
+    // otherwise (bots play with the scripted adverts, every one of which completes).
     AdServiceConfig ads;
-    ads.backend = options.headless ? "none" : "local";
+    ads.backend = !options.ads.empty() ? options.ads : options.headless ? "none" : "local";
     if (adBackend) world.addService<AdService>(std::move(adBackend), ads);
     else world.addService<AdService>(ads);
 

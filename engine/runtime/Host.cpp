@@ -60,6 +60,9 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, int& exitCode
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
     cli.add_flag("--dev", o.developer,
                  "developer keys: spawn ghosts, skip the ending (never for players)");
+    cli.add_option("--ads", o.ads,
+                   "advert back end: local cards, none, or scripted (every advert completes)")
+        ->check(CLI::IsMember({"local", "none", "scripted"}));
     std::string screen;
     cli.add_option("--screen", screen,
                    "size of the headless screen in pixels, WxH (default 1280x720)")

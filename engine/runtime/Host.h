@@ -49,6 +49,7 @@ struct HostOptions {
     int screenWidth = 1280;  // the headless screen, pixels (> 0); a window has its own
     int screenHeight = 720;
     bool developer = false;  // --dev: the levels' developer keys work
+    std::string ads;         // advert back end ("local", "none", "scripted"); empty: by mode
 };
 
 // What the running game may ask of how it was started.

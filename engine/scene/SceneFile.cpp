@@ -353,6 +353,9 @@ void SceneBuilder::discard() {
 }
 
 Result<std::shared_ptr<nlohmann::json>> readJsonFile(const std::filesystem::path& file) {
+    // A folder opens as a stream on this platform, and reading it throws.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return fail("is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("cannot be read");
     std::shared_ptr<nlohmann::json> doc;

@@ -137,26 +137,24 @@ std::shared_ptr<SceneLoad> Scenes::loadAsync(std::string_view name) {
 
 bool Scenes::loadNow(std::string_view name) {
     load(name);
+    return finishNow();
+}
+
+bool Scenes::finishNow() {
     Pending& p = *pending_;
     std::string error;
-    if (!prepare(p, error)) {
-        Log::error(error);
-        pending_.reset();
-        return false;
-    }
-    activate(p);
+    const bool built = prepare(p, error);
+    if (built) activate(p);
+    else Log::error(error);
     pending_.reset();
-    return true;
+    return built;
 }
 
 Result<void> Scenes::check(std::string_view name) {
     Pending p;
     p.name = std::string(name);
     p.label = "scene " + p.name + ".json";
-    std::string error;
-    if (!prepare(p, error)) return fail(error);
-    p.builder->discard();
-    return ok();
+    return checkPending(p);
 }
 
 Result<void> Scenes::checkFile(const std::filesystem::path& file, std::string label) {
@@ -164,6 +162,10 @@ Result<void> Scenes::checkFile(const std::filesystem::path& file, std::string la
     p.name = file.stem().string();
     p.label = "scene " + std::move(label);
     p.file = file;
+    return checkPending(p);
+}
+
+Result<void> Scenes::checkPending(Pending& p) {
     std::string error;
     if (!prepare(p, error)) return fail(error);
     p.builder->discard();
@@ -175,15 +177,7 @@ bool Scenes::loadFileNow(const std::filesystem::path& file, std::string label) {
     Pending& p = *pending_;
     p.label = "scene " + std::move(label);
     p.file = file;
-    std::string error;
-    if (!prepare(p, error)) {
-        Log::error(error);
-        pending_.reset();
-        return false;
-    }
-    activate(p);
-    pending_.reset();
-    return true;
+    return finishNow();
 }
 
 // Reads (or collects the background parse of) the file and builds what is left of it.

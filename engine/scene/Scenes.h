@@ -93,6 +93,10 @@ private:
     [[nodiscard]] Result<std::filesystem::path> sceneFile(const std::string& name) const;
     bool prepare(Pending& pending, std::string& error, size_t maxObjects = SIZE_MAX);
     void activate(Pending& pending);
+    // Builds the pending load at once and makes it the scene, or logs why it cannot.
+    bool finishNow();
+    // Builds `pending` and throws the objects away: what check and checkFile answer.
+    [[nodiscard]] Result<void> checkPending(Pending& pending);
 
     World& world_;
     std::string activeName_;

@@ -40,7 +40,7 @@ struct WindowConfig {
     bool mouseAsTouch = false;  // touch scheme: the held left button is finger 0
 };
 
-class Window : public RenderSurface {
+class Window final : public RenderSurface {
 public:
     // Opens the window with a current OpenGL 3.3 core context. A failure names what is missing
     // (no display, no such context) and suggests --headless.

@@ -132,6 +132,69 @@ P = {"place": "player", "offset": [0, 1.05, 0], "rotation": [0, 180, 0]}
     EXPECT_EQ(scene["objects"].back()["name"], "Player");  // the extras follow the plan's objects
 }
 
+TEST(LevelPlan, AnOutdoorLevelStandsOnItsFloorBehindAnEdgeNobodySees) {
+    const json scene = compiled(R"([level]
+cell = 2
+height = 3
+floor = 152
+edgeHeight = 5
+ceiling = no
+floorColor = #203018
+[legend]
+- = {"floorTexture": "textures/jalan.png", "floorColor": "#806040"}
+T = {"name": "Pohon${n}", "components": [{"type": "CapsuleCollider"}]}
+P = {"place": "player", "offset": [0, 1, 0]}
+[plan]
+%%%%%%
+%T--.%
+%.-#.%
+%P-T.%
+%%%%%%
+[extras]
+{"objects": [{"id": "player", "name": "Player"}]}
+)");
+    // Everything placed stands on the raised floor.
+    const json* tree = findNamed(scene, "Pohon1");
+    const json* player = findNamed(scene, "player");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*tree)["position"], json({3, 152, 7}));
+    EXPECT_EQ((*player)["position"], json({3, 153, 3}));
+    const json* wall = findNamed(scene, "Dinding1");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ((*wall)["position"], json({7, 153.5, 5}));
+
+    // The edge: colliders only, as tall as edgeHeight, closing the floor like walls.
+    ASSERT_GE(countPrefixed(scene, "Tepi"), 1);
+    for (const json& o : scene["objects"])
+        if (o.value("name", "").rfind("Tepi", 0) == 0) {
+            ASSERT_EQ(o["components"].size(), 1u);
+            EXPECT_EQ(o["components"][0]["type"], "BoxCollider");
+            EXPECT_EQ(o["scale"][1], 5);
+            EXPECT_EQ(o["position"][1], 154.5);
+        }
+
+    // The path letters make floor of their own material and no objects; the rest is the
+    // level's floor. Together they cover the plan once.
+    float pathArea = 0, area = 0;
+    for (const json& o : scene["objects"]) {
+        if (o.value("name", "").rfind("Lantai", 0) != 0) continue;
+        const float a = o["scale"][0].get<float>() * o["scale"][2].get<float>();
+        area += a;
+        EXPECT_EQ(o["position"][1], 151.9);
+        if (o["components"][1].value("texture", "") == "textures/jalan.png") {
+            EXPECT_EQ(o["components"][1]["color"], "#806040");
+            pathArea += a;
+        } else {
+            EXPECT_EQ(o["components"][1]["color"], "#203018");
+        }
+    }
+    EXPECT_EQ(pathArea, 4 * 4.0f);
+    EXPECT_EQ(area, 6 * 5 * 4.0f);
+    EXPECT_EQ(countPrefixed(scene, "-"), 0);
+    EXPECT_EQ(countPrefixed(scene, "Plafon"), 0);
+}
+
 TEST(LevelPlan, MistakesAreRefusedWithWhereTheyAre) {
     struct Case {
         const char* plan;
@@ -149,6 +212,10 @@ TEST(LevelPlan, MistakesAreRefusedWithWhereTheyAre) {
         {"[legend]\nD = {\"door\": true}\n[plan]\n#####\n#...#\n##D##\n#.#.#\n#####\n",
          "line 6, column 3: door 'D' opens onto a wall; it needs floor on both sides"},
         {"[plan]\n####\n####\n", "nothing to stand on"},
+        // Scene files are JSON: a texture path in Latin-1 once stopped the build with a throw.
+        {"[level]\nwallTexture = textures/dind\xeeng.png\n[plan]\n###\n#.#\n###\n",
+         "line 2, column 28: not UTF-8 text"},
+        {"[plan]\n###\n#.#\xed\xa0\x80\n###\n", "line 3, column 4: not UTF-8 text"},
         {"[plan]\n ## \n#  #\n ## \n", "nothing to stand on"},
         {"[plan]\n###\n...\n###\n", "line 3, column 1: '.' is open to nothing beside it"},
         {"[plan]\n### #\n#...#\n#####\n", "line 3, column 4: '.' is open to nothing"},
@@ -169,11 +236,22 @@ TEST(LevelPlan, MistakesAreRefusedWithWhereTheyAre) {
         {"[legend]\nP = {\"place\": \"player\"}\n[plan]\n###\n#P#\n###\n",
          "line 5, column 2: 'P' places 'player', which no object of the [extras] has"},
         {"[legend]\nP = {\"place\": \"p\", \"name\": \"x\"}\n[plan]\n###\n#P#\n###\n",
-         "line 2: a place entry sets only offset and rotation, not name"},
+         "line 2: a place entry sets only offset, rotation and its floor, not name"},
         {"[legend]\nP = {\"place\": \"p\"}\n[plan]\n####\n#PP#\n####\n[extras]\n{\"objects\": "
          "[{\"id\": \"p\"}]}\n",
          "line 5, column 3: 'P' places 'p' a second time"},
         {"[level]\nwidth = 3\n[plan]\n###\n#.#\n###\n", "line 2: unknown key 'width'"},
+        {"[level]\nfloor = high\n[plan]\n###\n#.#\n###\n", "line 2: floor must be a number"},
+        {"[level]\nfloor = 1e9\n[plan]\n###\n#.#\n###\n", "line 2: floor must be a number in"},
+        {"[level]\nedgeHeight = 0\n[plan]\n%%%\n%.%\n%%%\n",
+         "line 2: edgeHeight must be a number in [0.5, 50]"},
+        {"[legend]\n% = {}\n[plan]\n###\n#.#\n###\n", "line 2: '%' is the plan's own"},
+        {"[plan]\n%%%\n%.\n%%%\n", "line 3: the row is 2 characters wide"},
+        {"[plan]\n%%%%\n%. %\n%%%%\n", "line 3, column 2: '.' is open to nothing"},
+        {"[legend]\n- = {\"floorColor\": \"brown\"}\n[plan]\n###\n#-#\n###\n",
+         "line 2: floorColor must be a colour"},
+        {"[legend]\n- = {\"floorTexture\": 3}\n[plan]\n###\n#-#\n###\n",
+         "line 2: floorTexture must be a string"},
         {"[level]\ncell = 0\n[plan]\n###\n#.#\n###\n",
          "line 2: cell must be a number in [0.25, 10], got '0'"},
         {"[level]\ncell = 1,5\n[plan]\n###\n#.#\n###\n", "line 2: cell must be a number"},
@@ -213,7 +291,7 @@ P = {"place": "player", "offset": [0, 1, 0]}
 {"objects": [{"id": "player", "name": "Player"}]}
 )";
     std::mt19937 random(7);
-    const std::string alphabet = "#. BDP\n\t[]{}\":,=$x0";
+    const std::string alphabet = "#%. BDP\n\t[]{}\":,=$x0";
     int compiledOnes = 0;
     for (int round = 0; round < 4000; ++round) {
         std::string plan = sound;

@@ -50,6 +50,7 @@ TEST(MicScript, AScriptWithAMistakeIsRefusedWithItsLine) {
         {"1\n", "mic.txt:1: expected TIME FILE.wav"},
         {"1 a.wav b.wav\n", "mic.txt:1: unexpected 'b.wav' after the file"},
         {"\n# nothing yet\n2 hilang.wav\n", "mic.txt:3: cannot read hilang.wav: "},
+        {"1 .\n", "mic.txt:1: cannot read .: is a folder, not a sound file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -101,6 +101,13 @@ TEST_F(ArabicShaping, TheVerseRunsRightToLeft) {
     for (size_t i = 1; i < glyphs.size(); ++i) EXPECT_LE(glyphs[i].cluster, glyphs[i - 1].cluster);
 }
 
+// The text of each laid-out line.
+std::vector<std::string> lineTexts(const TextPicture& picture) {
+    std::vector<std::string> texts;
+    for (const LaidLine& l : picture.lines) texts.push_back(l.text);
+    return texts;
+}
+
 class TextPictures : public ::testing::Test {
 protected:
     // Columns of the bitmap that hold any ink.
@@ -168,22 +175,94 @@ TEST_F(TextPictures, LinesWrapAtTheBoxWidth) {
     const auto picture =
         text.render({.text = line, .pixelSize = 18, .boxWidth = 200, .boxHeight = 300});
     ASSERT_GT(picture.lines.size(), 3u);
-    for (const std::string& l : picture.lines) EXPECT_LE(text.lineWidth(l, {}, 18), 200) << l;
+    for (const std::string& l : lineTexts(picture)) EXPECT_LE(text.lineWidth(l, {}, 18), 200) << l;
     EXPECT_LE(picture.bitmap.width, 200);
-    EXPECT_EQ(picture.lines.front().rfind("Bapak", 0), 0u);
+    EXPECT_EQ(picture.lines.front().text.rfind("Bapak", 0), 0u);
 
     const auto unwrapped =
         text.render({.text = line, .pixelSize = 18, .wrap = false, .boxWidth = 200});
     EXPECT_EQ(unwrapped.lines.size(), 1u);
 
     const auto brokenByHand = text.render({.text = "Satu\nDua", .pixelSize = 18, .boxWidth = 200});
-    EXPECT_EQ(brokenByHand.lines, (std::vector<std::string>{"Satu", "Dua"}));
+    EXPECT_EQ(lineTexts(brokenByHand), (std::vector<std::string>{"Satu", "Dua"}));
 }
 
 TEST_F(TextPictures, AWordWiderThanTheBoxStandsAlone) {
     const auto picture =
         text.render({.text = "a Sangatpanjangsekali b", .pixelSize = 20, .boxWidth = 60});
-    EXPECT_EQ(picture.lines, (std::vector<std::string>{"a", "Sangatpanjangsekali", "b"}));
+    EXPECT_EQ(lineTexts(picture), (std::vector<std::string>{"a", "Sangatpanjangsekali", "b"}));
+}
+
+// Glyphs of a run that are not their letter's plain (isolated) glyph.
+int contextualGlyphs(const LaidRun& run) {
+    return int(std::count_if(run.glyphs.begin(), run.glyphs.end(),
+                             [](const LaidGlyph& g) { return g.glyph != g.plain; }));
+}
+
+TEST_F(TextPictures, TheRecordShowsAVerseJoinedAndRunningRightToLeft) {
+    const auto picture = text.render(
+        {.text = kVerse, .pixelSize = 40, .wrap = false, .boxWidth = 900, .boxHeight = 80});
+    ASSERT_EQ(picture.lines.size(), 1u);
+    const LaidLine& line = picture.lines[0];
+    EXPECT_TRUE(line.rightToLeft);
+    ASSERT_EQ(line.runs.size(), 1u);
+    const LaidRun& run = line.runs[0];
+    EXPECT_TRUE(run.arabic);
+    EXPECT_TRUE(run.rightToLeft);
+    EXPECT_NE(run.font.find("Amiri"), std::string::npos) << run.font;
+    ASSERT_GT(run.glyphs.size(), 10u);
+    // Drawn from the left, the glyphs of a right-to-left run go from the verse's end to its start.
+    EXPECT_GT(run.glyphs.front().cluster, run.glyphs.back().cluster);
+    for (size_t i = 1; i < run.glyphs.size(); ++i)
+        EXPECT_LE(run.glyphs[i].cluster, run.glyphs[i - 1].cluster);
+    // The letters take their joined forms: most glyphs are not the isolated ones.
+    EXPECT_GT(contextualGlyphs(run), int(run.glyphs.size()) / 3);
+    // The record's glyphs are those drawn: together they are as wide as the picture's run.
+    float advance = 0;
+    for (const LaidGlyph& g : run.glyphs) advance += g.advance;
+    EXPECT_NEAR(advance, float(run.width), 2 + 0.25f * float(run.glyphs.size()));  // rounding
+
+    // Letters kept apart by zero-width non-joiners keep their isolated forms.
+    const auto apart = text.render({.text = "ب\u200cس\u200cم",
+                                    .pixelSize = 40,
+                                    .wrap = false,
+                                    .boxWidth = 400,
+                                    .boxHeight = 80});
+    ASSERT_EQ(apart.lines.size(), 1u);
+    ASSERT_EQ(apart.lines[0].runs.size(), 1u);
+    const LaidRun& letters = apart.lines[0].runs[0];
+    for (const LaidGlyph& g : letters.glyphs)
+        if (letters.text.compare(g.cluster, 3, "\u200c") != 0) {
+            EXPECT_EQ(g.glyph, g.plain);
+        }
+}
+
+TEST_F(TextPictures, TheRecordPlacesRunsInReadingOrder) {
+    struct Case {
+        std::string text;
+        bool rightToLeft;
+        std::vector<std::string> runs;  // logical order
+        bool firstIsLeftmost;
+    };
+    const Case cases[] = {
+        {"Ayat: بسم الله", false, {"Ayat: ", "بسم الله"}, true},
+        {"الله 1 Allah", true, {"الله 1 ", "Allah"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto picture = text.render(
+            {.text = c.text, .pixelSize = 30, .wrap = false, .boxWidth = 600, .boxHeight = 60});
+        ASSERT_EQ(picture.lines.size(), 1u) << c.text;
+        const LaidLine& line = picture.lines[0];
+        EXPECT_EQ(line.rightToLeft, c.rightToLeft) << c.text;
+        ASSERT_EQ(line.runs.size(), c.runs.size()) << c.text;
+        for (size_t i = 0; i < c.runs.size(); ++i) EXPECT_EQ(line.runs[i].text, c.runs[i]);
+        EXPECT_EQ(line.runs[0].x < line.runs[1].x, c.firstIsLeftmost) << c.text;
+        // The runs tile the line: the leftmost starts at 0, the other where it ends.
+        const LaidRun& left = c.firstIsLeftmost ? line.runs[0] : line.runs[1];
+        const LaidRun& right = c.firstIsLeftmost ? line.runs[1] : line.runs[0];
+        EXPECT_EQ(left.x, 0) << c.text;
+        EXPECT_EQ(right.x, left.x + left.width) << c.text;
+    }
 }
 
 TEST_F(TextPictures, AnUnreadableFontIsReportedOnceAndFlagged) {

@@ -91,6 +91,28 @@ TEST_F(UiDrawing, TextIsDrawnInsideItsRectangle) {
     EXPECT_EQ(bright(picture, 0, 0, 160, 65), 0);
 }
 
+TEST_F(UiDrawing, TheTextsDrawnAreListedWithTheirLayout) {
+    text("Misi", {10, 70}, {140, 40}, "Cari kunci");
+    UiText& hidden = text("Tersembunyi", {10, 10}, {140, 40}, "Jeda");
+    hidden.color.a = 0;
+    text("Kosong", {10, 10}, {140, 40}, "");
+    frame();
+    const std::vector<LaidText> texts = renderer->textsDrawn();
+    ASSERT_EQ(texts.size(), 1u) << "a faded or empty text is not drawn";
+    EXPECT_EQ(texts[0].object, "Misi");
+    EXPECT_EQ(texts[0].screen, (Rect2{{10, 70}, {140, 40}}));
+    ASSERT_EQ(texts[0].lines.size(), 1u);
+    EXPECT_EQ(texts[0].lines[0].text, "Cari kunci");
+    EXPECT_FALSE(texts[0].lines[0].runs.empty());
+
+    hidden.color.a = 1;  // shown again: listed again, after the first in drawing order
+    frame();
+    const std::vector<LaidText> again = renderer->textsDrawn();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].object, "Tersembunyi");
+    EXPECT_EQ(again[1].lines[0].text, "Jeda");
+}
+
 TEST_F(UiDrawing, AlignmentPlacesTheTextInTheBox) {
     UiText& label = text("Label", {0, 0}, {160, 120}, "Ya");
     label.color = Color::red();

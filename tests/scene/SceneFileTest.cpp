@@ -300,5 +300,13 @@ TEST_F(SceneFiles, MissingSceneIsNamed) {
     EXPECT_TRUE(log.contains("scene hutan.json: no such scene", LogLevel::Error));
 }
 
+TEST_F(SceneFiles, AFolderWhereASceneFileShouldBeIsNamed) {
+    // Opening a folder as a file succeeds here, and reading it used to throw out of the loader.
+    std::filesystem::create_directories(assets.root() / "scenes" / "folder.json");
+    LogCapture log;
+    EXPECT_FALSE(world.scenes().loadFileNow(assets.root() / "scenes" / "folder.json", "scene folder.json"));
+    EXPECT_TRUE(log.contains("scene folder.json is a folder, not a file", LogLevel::Error));
+}
+
 }  // namespace
 }  // namespace samerti::test

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/render/Renderer.h"
 #include "engine/runtime/EngineTypes.h"
+#include "engine/window/Window.h"
 #include "game/GameTypes.h"
 #include "tests/support/TempFolder.h"
 
@@ -109,7 +111,31 @@ Scenario::~Scenario() {
 }
 
 void Scenario::frame() {
+    // The swap waits for the next frame so that the one just drawn can be read meanwhile.
+    if (window_) {
+        if (unswapped_) window_->swap();
+        window_->pumpEvents(input());
+    }
     runHostFrame(*world_, script_ ? &*script_ : nullptr, options_.frameDt, scriptStart_);
+    unswapped_ = window_ != nullptr;
+}
+
+void Scenario::draw(Window& window) {
+    if (window_) throw std::runtime_error("scenario: draw() is called once");
+    Result<Renderer*> renderer = Renderer::addTo(*world_, window);
+    if (!renderer) throw std::runtime_error(renderer.error());
+    renderer_ = *renderer;  // it reads the scene's render section as it is built
+    window_ = &window;
+}
+
+Texture Scenario::picture() const {
+    if (!renderer_ || !unswapped_) throw std::runtime_error("scenario: no frame drawn yet");
+    return renderer_->readFrame();
+}
+
+std::vector<LaidText> Scenario::texts() const {
+    if (!renderer_ || !unswapped_) throw std::runtime_error("scenario: no frame drawn yet");
+    return renderer_->textsDrawn();
 }
 
 void Scenario::frames(int count) {

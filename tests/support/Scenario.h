@@ -5,6 +5,7 @@
 //   Playing      frame, frames, seconds, until, play (more input from now on)
 //   Looking      find, tryFind, findWithTag, get<T>, tryGet<T>, all<T>
 //   Services     world, settings, input, virtualInput, ads (the scripted adverts), app, dataFolder
+//   Pictures     draw (from now on, into a window), picture, texts
 //   The log      log, logged, logCount
 //
 //     Scenario s({.scene = "tests/scenes/spine.json",
@@ -20,6 +21,11 @@
 // succeeds and every show completes unless the test scripts otherwise). Nothing reaches the
 // network. Frames are fixed (frameDt) and the random generator is seeded, so a scenario plays the
 // same way every time; the frame loop is the host's own (runHostFrame).
+//
+// Picture tests play headless until the moment they want, then draw(window): from then on every
+// frame is drawn into the window by the renderer the windowed host uses, and between frames
+// picture() and texts() read the frame last drawn. The services stay those of a headless run
+// (silent audio, adverts scripted), so the play is the same with or without the window.
 //
 // A scenario that cannot start (a scene that does not build, an input script with a mistake)
 // throws std::runtime_error with the message, which fails the test with it. So do find and
@@ -46,8 +52,15 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/render/LaidText.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Host.h"
 #include "engine/scene/World.h"
+
+namespace samerti {
+class Renderer;
+class Window;
+}  // namespace samerti
 
 namespace samerti::test {
 
@@ -147,6 +160,17 @@ public:
     [[nodiscard]] ScriptedAdBackend& ads() const { return *ads_; }
     [[nodiscard]] const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
+    // ---- Pictures ----------------------------------------------------------------------------
+
+    // From the next frame on, draws every frame into `window` (which must outlive the scenario;
+    // the options' screen size should be its size). Throws when the renderer cannot be built on
+    // its context. Once only.
+    void draw(Window& window);
+    // The frame last drawn, and how the canvas's texts were laid out in it (LaidText.h). Only
+    // after draw() and at least one frame.
+    [[nodiscard]] Texture picture() const;
+    [[nodiscard]] std::vector<LaidText> texts() const;
+
     // ---- The log -----------------------------------------------------------------------------
 
     // Every line written since the scenario started (scene loading included), oldest first.
@@ -165,6 +189,9 @@ private:
     ScriptedAdBackend* ads_ = nullptr;  // owned by the world's AdService
     std::optional<InputScriptPlayer> script_;
     double scriptStart_ = 0;  // real time at which the script's 0 lies
+    Window* window_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    bool unswapped_ = false;  // a frame was drawn and is still in the back buffer
 };
 
 // The path of a file in the source tree ("tests/scenes/spine.json").

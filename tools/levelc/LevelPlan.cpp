@@ -41,6 +41,8 @@ struct LevelSettings {
     float cell = 1.0f;        // metres a character of the plan covers, each way
     float height = 3.0f;      // metres from floor to ceiling
     float doorHeight = 2.2f;  // metres; above a door cell a lintel closes the wall
+    float floor = 0;          // metres: height of the floor's top; everything placed stands on it
+    std::optional<float> edgeHeight;  // metres: the invisible walls of '%'; unset: `height`
     bool ceiling = true;
     std::string wallTexture, floorTexture, ceilingTexture;
     std::string wallColor = "#ffffff", floorColor = "#ffffff", ceilingColor = "#ffffff";
@@ -95,6 +97,12 @@ Result<void> readLevel(const std::vector<Line>& lines, LevelSettings& level) {
         if (key == "cell") read = range(level.cell, 0.25f, 10);
         else if (key == "height") read = range(level.height, 0.5f, 20);
         else if (key == "doorHeight") read = range(level.doorHeight, 0.5f, 20);
+        else if (key == "floor") read = range(level.floor, -1000, 1000);
+        else if (key == "edgeHeight") {
+            float h = 0;
+            read = range(h, 0.5f, 50);
+            level.edgeHeight = h;
+        }
         else if (key == "ceiling") {
             if (value != "yes" && value != "no")
                 read = fail(where + " must be yes or no, got '" + value + "'");
@@ -119,6 +127,8 @@ struct Entry {
     bool door = false;            // "door": true: stands between two walls and turns with them
     std::string place;            // "place": "id": moves that extras object here instead
     float offset[3] = {0, 0, 0};  // "offset": metres from the cell's centre (turned with a door)
+    std::string floorTexture, floorColor;  // the floor under the letter, when its own
+    bool surfaceOnly = false;              // only floorTexture/floorColor: no object of its own
     int uses = 0;
 };
 
@@ -156,9 +166,9 @@ Result<void> readLegend(const std::vector<Line>& lines, std::map<char, Entry>& l
     }
     for (Pending& p : entries) {
         const std::string where = "line " + std::to_string(p.line);
-        if (p.letter == '#' || p.letter == '.' || p.letter == ' ')
+        if (p.letter == '#' || p.letter == '.' || p.letter == ' ' || p.letter == '%')
             return fail(where + ": " + describe(p.letter) +
-                        " is the plan's own (wall, floor, nothing)");
+                        " is the plan's own (wall, floor, nothing, edge)");
         if (static_cast<unsigned char>(p.letter) < 33 || static_cast<unsigned char>(p.letter) > 126)
             return fail(where + ": " + describe(p.letter) + " cannot be a letter of the plan");
         if (legend.contains(p.letter))
@@ -175,6 +185,18 @@ Result<void> readLegend(const std::vector<Line>& lines, std::map<char, Entry>& l
             e.door = o["door"].get<bool>();
             o.erase("door");
         }
+        const bool hadKeys = !o.empty();
+        for (auto [key, out] : {std::pair{"floorTexture", &e.floorTexture},
+                                std::pair{"floorColor", &e.floorColor}}) {
+            if (!o.contains(key)) continue;
+            if (!o[key].is_string()) return fail(where + ": " + key + " must be a string");
+            *out = o[key].get<std::string>();
+            o.erase(key);
+        }
+        if (!e.floorColor.empty() && !isColor(e.floorColor))
+            return fail(where + ": floorColor must be a colour #rrggbb, got '" + e.floorColor +
+                        "'");
+        e.surfaceOnly = hadKeys && o.empty() && !e.door;
         if (o.contains("place")) {
             if (!o["place"].is_string())
                 return fail(where + ": place must be the id of an extras object");
@@ -182,7 +204,7 @@ Result<void> readLegend(const std::vector<Line>& lines, std::map<char, Entry>& l
             o.erase("place");
             for (const auto& [key, value] : o.items())
                 if (key != "offset" && key != "rotation")
-                    return fail(where + ": a place entry sets only offset and rotation, not " +
+                    return fail(where + ": a place entry sets only offset, rotation and its floor, not " +
                                 key);
         }
         if (o.contains("offset")) {
@@ -302,6 +324,25 @@ Result<void> collectIds(const json& object, std::map<std::string, std::string>& 
     return ok();
 }
 
+// The column (1-based) of the first byte that breaks UTF-8 in `line`, or 0 when it is all UTF-8.
+// Scene files are JSON, which is UTF-8 only.
+size_t badUtf8Column(std::string_view line) {
+    for (size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        size_t length = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
+                                   : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        if (length == 0 || i + length > line.size()) return i + 1;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(line[i + k]) & 0xc0) != 0x80) return i + 1;
+        const auto d = length > 1 ? static_cast<unsigned char>(line[i + 1]) : 0;
+        if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d >= 0xa0) || (c == 0xf0 && d < 0x90) ||
+            (c == 0xf4 && d >= 0x90))
+            return i + 1;  // a longer spelling than needed, a surrogate, or beyond U+10FFFF
+        i += length;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Result<json> compilePlan(std::string_view text) {
@@ -316,6 +357,9 @@ Result<json> compilePlan(std::string_view text) {
         std::string line(text.substr(start, end - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ++number;
+        if (const size_t column = badUtf8Column(line))
+            return fail("line " + std::to_string(number) + ", column " + std::to_string(column) +
+                        ": not UTF-8 text (save the plan as UTF-8)");
         start = end + 1;
         if (end == text.size() && line.empty()) break;
         const std::string t = trim(line);
@@ -388,7 +432,7 @@ Result<json> compilePlan(std::string_view text) {
     for (int r = 0; r < H; ++r)
         for (int c = 0; c < W; ++c) {
             const char ch = rows[r][c];
-            if (ch == '#' || ch == ' ') continue;
+            if (ch == '#' || ch == '%' || ch == ' ') continue;
             if (ch != '.' && !legend.contains(ch))
                 return fail(at(line(r), c + 1) + ": unknown letter " + describe(ch) +
                             " (not in the legend)");
@@ -404,25 +448,62 @@ Result<json> compilePlan(std::string_view text) {
     auto cx = [&](float c) { return c * cell; };
     auto cz = [&](float r) { return (static_cast<float>(H) - r) * cell; };
 
+    const float y0 = level.floor;
     json objects = json::array();
     std::map<std::string, std::string> ids;
+
+    // Floors: one set of rectangles per material, the level's and each letter's own.
+    struct Material {
+        std::string texture, color;
+        auto operator<=>(const Material&) const = default;
+    };
+    auto materialOf = [&](char ch) {
+        Material m{level.floorTexture, level.floorColor};
+        if (auto found = legend.find(ch); found != legend.end()) {
+            if (!found->second.floorTexture.empty()) m.texture = found->second.floorTexture;
+            if (!found->second.floorColor.empty()) m.color = found->second.floorColor;
+        }
+        return m;
+    };
+    std::set<Material> materials;
+    for (const std::string& row : rows)
+        for (char ch : row)
+            if (ch != ' ') materials.insert(materialOf(ch));
     int n = 0;
-    for (const Rect& f : rectangles(rows, [](char ch) { return ch != ' '; })) {
-        const float w = (f.c1 - f.c0) * cell, d = (f.r1 - f.r0) * cell;
-        const float x = cx((f.c0 + f.c1) / 2.0f), z = cz((f.r0 + f.r1) / 2.0f);
-        ++n;
-        objects.push_back(box("Lantai" + std::to_string(n), x, -0.1f, z, w, 0.2f, d,
-                              level.floorColor, level.floorTexture, w, d));
-        if (level.ceiling)
-            objects.push_back(box("Plafon" + std::to_string(n), x, level.height + 0.1f, z, w, 0.2f,
-                                  d, level.ceilingColor, level.ceilingTexture, w, d));
-    }
+    for (const Material& m : materials)
+        for (const Rect& f :
+             rectangles(rows, [&](char ch) { return ch != ' ' && materialOf(ch) == m; })) {
+            const float w = (f.c1 - f.c0) * cell, d = (f.r1 - f.r0) * cell;
+            objects.push_back(box("Lantai" + std::to_string(++n), cx((f.c0 + f.c1) / 2.0f),
+                                  y0 - 0.1f, cz((f.r0 + f.r1) / 2.0f), w, 0.2f, d, m.color,
+                                  m.texture, w, d));
+        }
+    n = 0;
+    if (level.ceiling)
+        for (const Rect& f : rectangles(rows, [](char ch) { return ch != ' '; })) {
+            const float w = (f.c1 - f.c0) * cell, d = (f.r1 - f.r0) * cell;
+            objects.push_back(box("Plafon" + std::to_string(++n), cx((f.c0 + f.c1) / 2.0f),
+                                  y0 + level.height + 0.1f, cz((f.r0 + f.r1) / 2.0f), w, 0.2f, d,
+                                  level.ceilingColor, level.ceilingTexture, w, d));
+        }
     n = 0;
     for (const Rect& f : rectangles(rows, [](char ch) { return ch == '#'; })) {
         const float w = (f.c1 - f.c0) * cell, d = (f.r1 - f.r0) * cell;
         objects.push_back(box("Dinding" + std::to_string(++n), cx((f.c0 + f.c1) / 2.0f),
-                              level.height / 2, cz((f.r0 + f.r1) / 2.0f), w, level.height, d,
+                              y0 + level.height / 2, cz((f.r0 + f.r1) / 2.0f), w, level.height, d,
                               level.wallColor, level.wallTexture, std::max(w, d), level.height));
+    }
+    // The edge of an outdoor level: walls nobody sees, only felt.
+    n = 0;
+    const float edge = level.edgeHeight.value_or(level.height);
+    for (const Rect& f : rectangles(rows, [](char ch) { return ch == '%'; })) {
+        const float w = (f.c1 - f.c0) * cell, d = (f.r1 - f.r0) * cell;
+        objects.push_back({{"name", "Tepi" + std::to_string(++n)},
+                           {"position", vec3(cx((f.c0 + f.c1) / 2.0f), y0 + edge / 2,
+                                             cz((f.r0 + f.r1) / 2.0f))},
+                           {"scale", vec3(w, edge, d)},
+                           {"components", json::array({{{"type", "BoxCollider"},
+                                                        {"size", json::array({1, 1, 1})}}})}});
     }
 
     // The letters, in reading order.
@@ -450,7 +531,7 @@ Result<json> compilePlan(std::string_view text) {
                 yaw = across ? 0 : 90;
                 // A door leads somewhere: floor (or a letter) on both of its open sides.
                 auto open = [&](int rr, int cc) {
-                    return cellAt(rr, cc) != '#' && cellAt(rr, cc) != ' ';
+                    return cellAt(rr, cc) != '#' && cellAt(rr, cc) != '%' && cellAt(rr, cc) != ' ';
                 };
                 if (across ? !(open(r - 1, c) && open(r + 1, c))
                            : !(open(r, c - 1) && open(r, c + 1)))
@@ -459,13 +540,13 @@ Result<json> compilePlan(std::string_view text) {
                 const float lintel = level.height - level.doorHeight;
                 if (lintel > 0.001f)
                     objects.push_back(box("Ambang" + std::to_string(++lintels), cx(c + 0.5f),
-                                          level.doorHeight + lintel / 2, cz(r + 0.5f), cell, lintel,
+                                          y0 + level.doorHeight + lintel / 2, cz(r + 0.5f), cell, lintel,
                                           cell, level.wallColor, level.wallTexture, cell, lintel));
             }
             const float rad = yaw * 3.14159265f / 180.0f;
             const float ox = e.offset[0] * std::cos(rad) + e.offset[2] * std::sin(rad);
             const float oz = -e.offset[0] * std::sin(rad) + e.offset[2] * std::cos(rad);
-            json position = vec3(cx(c + 0.5f) + ox, e.offset[1], cz(r + 0.5f) + oz);
+            json position = vec3(cx(c + 0.5f) + ox, y0 + e.offset[1], cz(r + 0.5f) + oz);
             json rotation = e.object.value("rotation", json::array({0, 0, 0}));
             rotation[1] = rotation[1].get<float>() + yaw;
             ++e.uses;
@@ -482,6 +563,7 @@ Result<json> compilePlan(std::string_view text) {
                     (*target->second)["rotation"] = rotation;
                 continue;
             }
+            if (e.surfaceOnly) continue;
             json object = e.object;
             numbered(object, e.uses);
             if (!object.contains("name") && !object.contains("template"))
