@@ -1,7 +1,9 @@
 #include "speech-backend/src/Decoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
 
 #include <pocketsphinx.h>
@@ -149,7 +151,23 @@ bool Decoder::hasWord(const std::string& word) const {
 }
 
 bool Decoder::setGrammar(const std::vector<std::vector<std::string>>& phrases,
-                         const std::vector<std::vector<std::string>>& guards, std::string& error) {
+                         std::vector<std::vector<std::string>> guards,
+                         const std::vector<Pronunciation>& guardWords, std::string& error) {
+    // The guards' own words join this decoder's dictionary only: the recitation dictionary is
+    // what the recogniser can write, and a guard is never written. A word the recitation
+    // dictionary has keeps its pronunciations there.
+    std::set<std::string> added;
+    for (const auto& [word, phones] : guardWords) {
+        const std::string base = word.substr(0, word.find('('));
+        if ((added.contains(base) || !hasWord(base)) &&
+            ps_add_word(ps_, word.c_str(), phones.c_str(), FALSE) >= 0) {
+            added.insert(base);
+        }
+    }
+    std::erase_if(guards, [&](const std::vector<std::string>& guard) {
+        return !std::all_of(guard.begin(), guard.end(),
+                            [&](const std::string& word) { return hasWord(word); });
+    });
     int states = 2;  // start, end
     for (const auto& phrase : phrases) {
         states += static_cast<int>(phrase.size()) - 1;

@@ -65,6 +65,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"language-model", &files.languageModel},
         {"filler-dictionary", &files.fillerDictionary},
         {"guard-phrases", &files.guardPhrases},
+        {"guard-dictionary", &files.guardDictionary},
     };
     // Every tuning value with the range it must lie in.
     struct Number {
@@ -199,12 +200,16 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     std::vector<fs::path> readByDecoders = {confPath, files.grammarDictionary,
                                             files.fillerDictionary, files.dictionary,
                                             files.languageModel};
-    if (!files.guardPhrases.empty()) {
-        if (!readable(files.guardPhrases, false)) {
-            error = "guard-phrases " + files.guardPhrases.string() + " is missing or cannot be read";
+    for (const auto& [path, key] : {std::pair{&files.guardPhrases, "guard-phrases"},
+                                    {&files.guardDictionary, "guard-dictionary"}}) {
+        if (path->empty()) {
+            continue;
+        }
+        if (!readable(*path, false)) {
+            error = key + std::string(" ") + path->string() + " is missing or cannot be read";
             return nullptr;
         }
-        readByDecoders.push_back(files.guardPhrases);
+        readByDecoders.push_back(*path);
     }
     for (const auto& acoustic : {files.acousticModel, files.englishAcousticModel}) {
         std::error_code ec;
@@ -230,7 +235,8 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
                                              {files.acousticModel, false},
                                              {files.grammarDictionary, false},
                                              {files.fillerDictionary, false},
-                                             {files.guardPhrases, false}}) {
+                                             {files.guardPhrases, false},
+                                             {files.guardDictionary, false}}) {
         if (checked.empty()) {
             continue;
         }
@@ -267,6 +273,20 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         text << guards.rdbuf();
         model->guardPhrases_ = parseGuardPhrases(text.str());
     }
+    if (!files.guardDictionary.empty()) {
+        std::ifstream guardDict(files.guardDictionary);
+        for (std::string line; std::getline(guardDict, line);) {
+            std::istringstream fields(line);
+            std::string word;
+            std::string phones;
+            if (!(fields >> word) || word.front() == ';' || word.front() == '#' ||
+                !std::getline(fields >> std::ws, phones) || phones.empty()) {
+                continue;
+            }
+            model->guardWordSet_.insert(baseWord(word));
+            model->guardWords_.push_back({std::move(word), std::move(phones)});
+        }
+    }
 
     model->spare_ =
         Decoder::create({files.acousticModel, files.grammarDictionary, {}, files.fillerDictionary},
@@ -280,6 +300,10 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
 int Model::grammarPronunciations(const std::string& word) const {
     const auto it = grammarWords_.find(word);
     return it == grammarWords_.end() ? 0 : it->second;
+}
+
+bool Model::isGuardWord(const std::string& word) const {
+    return guardWordSet_.contains(word);
 }
 
 int Model::findWord(const std::string& word) const {

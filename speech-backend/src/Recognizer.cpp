@@ -134,11 +134,11 @@ std::vector<std::vector<std::string>> usableGuards(const Model& model,
     std::vector<std::vector<std::string>> usable;
     for (const auto& guard : model.guardPhrases()) {
         const bool known = std::all_of(guard.begin(), guard.end(), [&](const std::string& word) {
-            return model.grammarPronunciations(word) > 0;
+            return model.grammarPronunciations(word) > 0 || model.isGuardWord(word);
         });
         if (!known) {
             logDetail("guard phrase \"" + Grammar::text(guard) +
-                      "\" has a word the dictionary lacks; left out");
+                      "\" has a word neither dictionary holds; left out");
             continue;
         }
         const bool holdsPhrase = std::any_of(phrases.begin(), phrases.end(), [&](const auto& phrase) {
@@ -187,7 +187,7 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
         }
         const auto guards = usableGuards(*model, grammar->phrases);
         decoder = model->grammarDecoder(error);
-        if (!decoder || !decoder->setGrammar(grammar->phrases, guards, error)) {
+        if (!decoder || !decoder->setGrammar(grammar->phrases, guards, model->guardWords(), error)) {
             return nullptr;
         }
         phoneLoop = model->phoneLoopDecoder(error);

@@ -142,8 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Speech, OtherSpeechRejected,
 
 // Prayers and verses that hold a phrase's words differ from it by a sound or a word, which the
 // phrase would absorb as a rejection phone; the model's guard phrases hear them as no phrase.
-// A grammar that lists a guard as a phrase of its own still hears it.
-TEST_F(Recognition, PrayersHoldingAPhrasesWordsAreNoPhraseUnlessTheGrammarListsThem) {
+TEST_F(Recognition, PrayersHoldingAPhrasesWordsAreNoPhrase) {
     const std::vector<std::string> room = {"reverb",   "70",  "20",      "60",  "100",      "5",
                                            "0",        "highpass", "150", "lowpass", "6500"};
     struct Case {
@@ -160,14 +159,6 @@ TEST_F(Recognition, PrayersHoldingAPhrasesWordsAreNoPhraseUnlessTheGrammarListsT
             EXPECT_TRUE(heard == "[unk]" || heard.empty()) << c.text << ": " << heard;
         }
     }
-    VoskRecognizer* recognizer = vosk_->recognizer_new_grm(
-        model_, 16000.0f, R"(["allahu akbar", "wallahu akbar", "[unk]"])");
-    ASSERT_NE(recognizer, nullptr);
-    vosk_->recognizer_set_max_alternatives(recognizer, 3);
-    const auto results = recognise(*vosk_, recognizer, synthesise("Wallahu akbar"));
-    vosk_->recognizer_free(recognizer);
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0]["alternatives"][0]["text"], "wallahu akbar") << results[0];
 }
 
 TEST_F(Recognition, SilenceAloneCompletesNothing) { EXPECT_TRUE(hear(silence(10.0)).empty()); }
