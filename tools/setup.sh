@@ -2,7 +2,7 @@
 # Installs the Debian packages samerti needs to build, run and test. Safe to run again: packages
 # already present are left alone, and apt-get is only asked when something is missing.
 #
-#     tools/setup.sh [fuzz]
+#     tools/setup.sh [fuzz | screenshots]
 set -euo pipefail
 
 packages=(
@@ -27,6 +27,11 @@ command -v npm >/dev/null 2>&1 || packages+=(npm)
 # libFuzzer and sanitizer run-times. The game and its tests build with GCC and need neither.
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
+fi
+
+# `setup.sh screenshots` adds what tools/screenshots.sh shrinks the README's pictures with.
+if [ "${1:-}" = screenshots ]; then
+  packages+=(pngquant)
 fi
 
 missing=()

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Register.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Register.h"
@@ -236,6 +237,26 @@ void BM_LevelFrameTyping(benchmark::State& state) {
     report(state, level.renderer->stats());
 }
 BENCHMARK(BM_LevelFrameTyping)->Unit(benchmark::kMillisecond);
+
+// The layout of a text being typed, alone (no display needed): a two-line conversation line and
+// a verse in Arabic script, laid out again for each character shown, with their layout record.
+void BM_TextLayoutTyping(benchmark::State& state) {
+    TextRenderer text;
+    const std::string line = state.range(0) == 0
+                                 ? "Bapak : Kamu telah di bawa oleh makhluk halus bersosok kunti, "
+                                   "lebih tepatnya kamu telah ke tempelan oleh kunti tersebut"
+                                 : "قُلْ أَعُوذُ بِرَبِّ النَّاسِ مَلِكِ النَّاسِ إِلَٰهِ النَّاسِ";
+    size_t shown = 0;
+    for (auto _ : state) {
+        shown = (shown + 1) % line.size();
+        benchmark::DoNotOptimize(text.render({.text = line,
+                                              .visibleBytes = shown,
+                                              .pixelSize = 24,
+                                              .boxWidth = 900,
+                                              .boxHeight = 120}));
+    }
+}
+BENCHMARK(BM_TextLayoutTyping)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace samerti

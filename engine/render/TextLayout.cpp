@@ -161,19 +161,17 @@ TTF_Font* TextRenderer::open(const std::filesystem::path& file, int pixelSize) {
     return font;
 }
 
-std::vector<LaidGlyph> TextRenderer::shapeGlyphs(const Run& run, int pixelSize) {
-    auto [it, made] = shapers_.try_emplace(run.font, nullptr);
+std::vector<LaidGlyph> TextRenderer::glyphs(const LaidRun& run, int pixelSize) {
+    if (run.font.empty()) return {};
+    auto [it, made] = shapers_.try_emplace(std::make_pair(run.font, pixelSize), nullptr);
     if (made) {
-        const auto file = fontFiles_.find(run.font);
-        if (file != fontFiles_.end()) {
-            hb_blob_t* blob = hb_blob_create_from_file(file->second.c_str());
-            hb_face_t* face = hb_face_create(blob, 0);
-            hb_blob_destroy(blob);
-            // One em is pixelSize pixels, as SDL2_ttf opens the font (72 dots per inch).
-            it->second = hb_font_create(face);
-            hb_face_destroy(face);
-            hb_font_set_scale(it->second, pixelSize * 64, pixelSize * 64);
-        }
+        hb_blob_t* blob = hb_blob_create_from_file(run.font.c_str());
+        hb_face_t* face = hb_face_create(blob, 0);
+        hb_blob_destroy(blob);
+        // One em is pixelSize pixels, as SDL2_ttf opens the font (72 dots per inch).
+        it->second = hb_font_create(face);
+        hb_face_destroy(face);
+        hb_font_set_scale(it->second, pixelSize * 64, pixelSize * 64);
     }
     hb_font_t* font = it->second;
     if (!font) return {};
@@ -360,9 +358,13 @@ TextPicture TextRenderer::render(const TextRequest& request) {
             if (l.rightToLeft) x -= r.width;
             const auto file = fontFiles_.find(r.font);
             // Arabic is the one script that runs right to left.
-            record.runs.push_back({std::string(r.text), r.rightToLeft, r.rightToLeft,
-                                   file != fontFiles_.end() ? file->second : std::string(), x,
-                                   r.width, shapeGlyphs(r, size)});
+            record.runs.push_back({std::string(r.text),
+                                   r.rightToLeft,
+                                   r.rightToLeft,
+                                   file != fontFiles_.end() ? file->second : std::string(),
+                                   x,
+                                   r.width,
+                                   {}});
             if (!l.rightToLeft) x += r.width;
         }
     }

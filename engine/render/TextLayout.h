@@ -73,8 +73,10 @@ struct TextPicture {
     Texture bitmap;   // white glyphs, coverage in alpha; empty for an empty text
     int offsetX = 0;  // where the bitmap's lower-left corner lies in the box, pixels
     int offsetY = 0;
-    std::vector<LaidLine> lines;  // each laid-out line, top first; run x from the bitmap's left
-    bool missingFont = false;     // a font could not be opened (logged once per file)
+    // Each laid-out line, top first; run x from the bitmap's left. The runs' glyphs are left
+    // empty (drawing does not need them): TextRenderer::glyphs shapes them on request.
+    std::vector<LaidLine> lines;
+    bool missingFont = false;  // a font could not be opened (logged once per file)
 };
 
 // Owns SDL2_ttf and the fonts it opened. Main thread only.
@@ -87,6 +89,10 @@ public:
 
     [[nodiscard]] TextPicture render(const TextRequest& request);
 
+    // The glyphs HarfBuzz gives a run of a picture's record with the run's font file, script and
+    // direction at `pixelSize` (LaidText.h); empty when the font cannot be read.
+    [[nodiscard]] std::vector<LaidGlyph> glyphs(const LaidRun& run, int pixelSize);
+
     // Width in pixels of one line as it would be drawn (every run shaped).
     [[nodiscard]] int lineWidth(std::string_view line, const std::filesystem::path& font,
                                 int pixelSize);
@@ -98,8 +104,6 @@ private:
     TTF_Font* fontFor(std::string_view runText, TextScript script,
                       const std::filesystem::path& requested, int pixelSize, bool& missing);
     TTF_Font* open(const std::filesystem::path& file, int pixelSize);
-    // The run's glyphs as HarfBuzz shapes them with the run's font file, script and direction.
-    std::vector<LaidGlyph> shapeGlyphs(const Run& run, int pixelSize);
     std::vector<Run> shapeRuns(std::string_view line, const std::filesystem::path& font,
                                int pixelSize, bool& missing);
 
@@ -118,8 +122,8 @@ private:
 
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<const TTF_Font*, std::string> fontFiles_;  // the file each open font came from
-    std::map<const TTF_Font*, hb_font_t*> shapers_;     // HarfBuzz's view of the same file and size
-    std::vector<Breaks> breaks_;                        // oldest first
+    std::map<std::pair<std::string, int>, hb_font_t*> shapers_;  // HarfBuzz's, by file and size
+    std::vector<Breaks> breaks_;                                 // oldest first
     std::size_t nextBreaks_ = 0;              // the entry replaced next once kKeptBreaks are kept
     std::map<std::string, bool> unreadable_;  // files already reported
     bool ready_ = false;

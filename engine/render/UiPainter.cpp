@@ -151,14 +151,18 @@ void UiPainter::flush(RenderStats& stats) {
     batch_.clear();
 }
 
-std::vector<LaidText> UiPainter::textsDrawn() const {
+std::vector<LaidText> UiPainter::textsDrawn() {
     std::vector<LaidText> texts;
     texts.reserve(drawn_.size());
     for (const DrawnText& d : drawn_) {
         const auto it = texts_.find(d.text);
         if (it == texts_.end()) continue;
-        texts.push_back(
-            {d.text, d.text->object().name(), d.screen, it->second.lines, it->second.missingFont});
+        LaidText& t = texts.emplace_back(LaidText{d.text, d.text->object().name(), d.screen,
+                                                  it->second.lines, it->second.missingFont});
+        // Shaped here, on request, so that a frame that lays a text out does not pay for it.
+        for (LaidLine& line : t.lines)
+            for (LaidRun& run : line.runs)
+                run.glyphs = textRenderer_.glyphs(run, it->second.pixelSize);
     }
     return texts;
 }

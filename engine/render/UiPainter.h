@@ -30,7 +30,7 @@ public:
     // Draws the canvas on a drawable of width x height pixels; adds to the counters.
     void paint(int width, int height, RenderStats& stats);
     // The texts the last paint drew, in drawing order (Renderer::textsDrawn).
-    [[nodiscard]] std::vector<LaidText> textsDrawn() const;
+    [[nodiscard]] std::vector<LaidText> textsDrawn();
 
 private:
     struct Vertex {

@@ -7,11 +7,14 @@
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/math/Quat.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
 #include "game/ads/ads.h"
+#include "game/enemy/Enemy.h"
 #include "game/player/PlayerController.h"
 #include "game/world/Inventory.h"
 
@@ -37,6 +40,8 @@ void GameControll::reflect(TypeBuilder<GameControll>& t) {
         .field("sensitivitySlider", &GameControll::sensitivitySlider)
         .field("objkamera", &GameControll::objkamera)
         .field("objiklan", &GameControll::objiklan)
+        .field("enemy", &GameControll::enemy)
+        .field("enemySpawnPoints", &GameControll::enemySpawnPoints)
         .method("PauseGame", &GameControll::PauseGame)
         .method("GameOver", &GameControll::GameOver)
         .method("hiduplagi", &GameControll::hiduplagi)
@@ -196,11 +201,56 @@ Routine GameControll::WaitFadeAnim(std::string name) {
     co_await seconds(fadeScreen->clipLength(name));
     if (lifeCount > 1) {
         --lifeCount;
+        sendEnemyHome();
         showLivesScreen();
         startRoutine("WaitRestart", WaitRestart());
     } else {
         GameOver();
     }
+}
+
+void GameControll::sendEnemyHome() {
+    if (!enemy || !player) return;
+    // The farthest point from which the ghost cannot see her, else the farthest of all.
+    const Vec3 eyes = player->cameraTransform ? player->cameraTransform->position()
+                                              : player->transform().position();
+    const Physics* physics = world().tryService<Physics>();
+    auto seesHer = [&](Vec3 from) {
+        from.y = eyes.y;
+        const float d = distance(from, eyes);
+        if (!physics || d < 0.01f) return true;
+        const auto hit = physics->rayCast(from, (eyes - from) / d, d, LayerMask::all(),
+                                          QueryTriggers::Ignore);
+        if (!hit || !hit->object) return true;
+        for (const Transform* t = &hit->object->transform(); t; t = t->parent())
+            if (&t->object() == &player->object()) return true;
+        return false;
+    };
+    const Transform* far = nullptr;
+    bool farSees = true;
+    for (const Ref<SceneObject>& point : enemySpawnPoints) {
+        if (!point) continue;
+        const Vec3 at = point->transform().position();
+        const bool sees = seesHer(at);
+        if (!far || (farSees && !sees) ||
+            (sees == farSees && distance(at, eyes) > distance(far->position(), eyes))) {
+            far = &point->transform();
+            farSees = sees;
+        }
+    }
+    if (!far) return;
+    const Transform& home = *far;
+    if (NavAgent* agent = enemy->object().tryGet<NavAgent>()) agent->warp(home.position());
+    enemy->transform().setPosition(home.position());
+    enemy->transform().setRotation(home.rotation());
+    enemy->RestartEnemyStats();
+    enemy->seePlayer = false;
+    enemy->chasePlayer = false;
+    enemy->searchPlayer = false;
+    enemy->searchState = 0;
+    enemy->playerHidePlace = {};
+    enemy->lastSawPoint = {};
+    enemy->wpID = -1;  // it picks a way point anew and patrols
 }
 
 void GameControll::GameOver() {

@@ -16,8 +16,8 @@
 //   WaitRestart  3 s of game time, then the lives screen goes and Respawn releases the player
 //                where she stands.
 //   a catch      WaitKillAnim(3) in the open, (4) pulled out of a hiding place: then the
-//                darkening clip, its length, and either one life less and the lives screen
-//                again, or (lifeCount <= 1) GameOver: "HasSaveGame" = 0, "Game Over" logged,
+//                darkening clip, its length, and either one life less, the ghost sent to the
+//                farthest of enemySpawnPoints (when set) and the lives screen again, or (lifeCount <= 1) GameOver: "HasSaveGame" = 0, "Game Over" logged,
 //                the game-over panel.
 //   win          the volume "menang" calls GameWin: the win panel and the camera objkamera in
 //                place of the player.
@@ -34,6 +34,7 @@
 // a lives screen whose first child has no text.
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -42,6 +43,7 @@
 namespace samerti {
 
 class ClipPlayer;
+class Enemy;
 class Inventory;
 class PlayerController;
 class SceneObject;
@@ -72,6 +74,11 @@ public:
     Ref<UiSlider> sensitivitySlider;  // settings panel
     Ref<SceneObject> objkamera;       // the camera shown with the win panel
     Ref<SceneObject> objiklan;        // switched on before a won level leaves for the menu
+    // Optional, for a level with the hunting ghost: while the screen is dark after a lost life
+    // the ghost goes to the farthest spawn point that cannot see the player (else the farthest)
+    // and forgets her, so she is not caught again the moment she is released.
+    Ref<Enemy> enemy;
+    std::vector<Ref<SceneObject>> enemySpawnPoints;
 
     // -- Operations (buttons, the player, the enemy; all callable by name) --
     void PauseGame();     // toggles the pause panel; also the virtual button "Pause"
@@ -105,6 +112,7 @@ private:
     Routine WaitFadeAnim(std::string name);
     Routine WaitRestart();
     void showLivesScreen();
+    void sendEnemyHome();
     void restoreSettings();
     void hapussajabaner();
     void rrselanjutnya();

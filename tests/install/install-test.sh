@@ -29,9 +29,11 @@ grep -qx "Icon=$identifier" "$prefix/share/applications/$identifier.desktop"
 [ -f "$prefix/share/icons/hicolor/256x256/apps/$identifier.png" ]
 if command -v appstreamcli >/dev/null; then appstreamcli validate --no-net "$metainfo" >/dev/null; fi
 
-# The installed game plays the house from its own asset folder.
-(cd "$prefix" && env -u SAMERTI_ASSETS "$prefix/bin/samerti" --headless --scene rumah --frames 30 \
-  --data-dir "$prefix/data" --log "$prefix/run.log" >/dev/null)
-grep -q "scene rumah loaded" "$prefix/run.log" || { cat "$prefix/run.log"; exit 1; }
-if grep -q "error" "$prefix/run.log"; then cat "$prefix/run.log"; exit 1; fi
+# The installed game plays the house and the forest from its own asset folder.
+for level in rumah hutan; do
+  (cd "$prefix" && env -u SAMERTI_ASSETS "$prefix/bin/samerti" --headless --scene $level \
+    --frames 30 --data-dir "$prefix/data" --log "$prefix/$level.log" >/dev/null)
+  grep -q "scene $level loaded" "$prefix/$level.log" || { cat "$prefix/$level.log"; exit 1; }
+  if grep -q "error" "$prefix/$level.log"; then cat "$prefix/$level.log"; exit 1; fi
+done
 echo "installed and played"

@@ -206,10 +206,12 @@ TEST_F(TextPictures, TheRecordShowsAVerseJoinedAndRunningRightToLeft) {
     const LaidLine& line = picture.lines[0];
     EXPECT_TRUE(line.rightToLeft);
     ASSERT_EQ(line.runs.size(), 1u);
-    const LaidRun& run = line.runs[0];
+    LaidRun run = line.runs[0];
     EXPECT_TRUE(run.arabic);
     EXPECT_TRUE(run.rightToLeft);
     EXPECT_NE(run.font.find("Amiri"), std::string::npos) << run.font;
+    EXPECT_TRUE(run.glyphs.empty()) << "shaped on request only";
+    run.glyphs = text.glyphs(run, 40);
     ASSERT_GT(run.glyphs.size(), 10u);
     // Drawn from the left, the glyphs of a right-to-left run go from the verse's end to its start.
     EXPECT_GT(run.glyphs.front().cluster, run.glyphs.back().cluster);
@@ -231,7 +233,9 @@ TEST_F(TextPictures, TheRecordShowsAVerseJoinedAndRunningRightToLeft) {
     ASSERT_EQ(apart.lines.size(), 1u);
     ASSERT_EQ(apart.lines[0].runs.size(), 1u);
     const LaidRun& letters = apart.lines[0].runs[0];
-    for (const LaidGlyph& g : letters.glyphs)
+    const std::vector<LaidGlyph> isolated = text.glyphs(letters, 40);
+    ASSERT_GE(isolated.size(), 3u);
+    for (const LaidGlyph& g : isolated)
         if (letters.text.compare(g.cluster, 3, "\u200c") != 0) {
             EXPECT_EQ(g.glyph, g.plain);
         }

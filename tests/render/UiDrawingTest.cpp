@@ -103,7 +103,8 @@ TEST_F(UiDrawing, TheTextsDrawnAreListedWithTheirLayout) {
     EXPECT_EQ(texts[0].screen, (Rect2{{10, 70}, {140, 40}}));
     ASSERT_EQ(texts[0].lines.size(), 1u);
     EXPECT_EQ(texts[0].lines[0].text, "Cari kunci");
-    EXPECT_FALSE(texts[0].lines[0].runs.empty());
+    ASSERT_FALSE(texts[0].lines[0].runs.empty());
+    EXPECT_EQ(texts[0].lines[0].runs[0].glyphs.size(), std::string("Cari kunci").size());
 
     hidden.color.a = 1;  // shown again: listed again, after the first in drawing order
     frame();

@@ -111,10 +111,12 @@ Scenario::~Scenario() {
 }
 
 void Scenario::frame() {
-    // The swap waits for the next frame so that the one just drawn can be read meanwhile.
+    // The swap waits for the next frame so that the one just drawn can be read meanwhile. The
+    // window's own events (the display's pointer, the warps of a locked cursor) are not the
+    // test's input: they go to an input of their own.
     if (window_) {
         if (unswapped_) window_->swap();
-        window_->pumpEvents(input());
+        window_->pumpEvents(*windowEvents_);
     }
     runHostFrame(*world_, script_ ? &*script_ : nullptr, options_.frameDt, scriptStart_);
     unswapped_ = window_ != nullptr;
@@ -126,6 +128,7 @@ void Scenario::draw(Window& window) {
     if (!renderer) throw std::runtime_error(renderer.error());
     renderer_ = *renderer;  // it reads the scene's render section as it is built
     window_ = &window;
+    windowEvents_ = std::make_unique<Input>();
 }
 
 Texture Scenario::picture() const {

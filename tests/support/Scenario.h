@@ -163,8 +163,8 @@ public:
     // ---- Pictures ----------------------------------------------------------------------------
 
     // From the next frame on, draws every frame into `window` (which must outlive the scenario;
-    // the options' screen size should be its size). Throws when the renderer cannot be built on
-    // its context. Once only.
+    // the options' screen size should be its size). Input still comes from the script alone.
+    // Throws when the renderer cannot be built on its context. Once only.
     void draw(Window& window);
     // The frame last drawn, and how the canvas's texts were laid out in it (LaidText.h). Only
     // after draw() and at least one frame.
@@ -190,6 +190,7 @@ private:
     std::optional<InputScriptPlayer> script_;
     double scriptStart_ = 0;  // real time at which the script's 0 lies
     Window* window_ = nullptr;
+    std::unique_ptr<Input> windowEvents_;  // where the window's events go
     Renderer* renderer_ = nullptr;
     bool unswapped_ = false;  // a frame was drawn and is still in the back buffer
 };

@@ -6,15 +6,17 @@
 #
 # OUT_DIR/hutan/: suasana.wav (night wind, crickets and a far owl; loops), musik.wav (the level's
 # music: a low drone and plucked notes in a slow minor line; loops), kereta.wav (a train passing
-# far off). OUT_DIR/kuntil/tertawa.wav (the kuntilanak's high laugh), OUT_DIR/pocong/jerit.wav
-# (the pocong's scream), OUT_DIR/orang/tombol-mata.wav (pressing the inner-eye button),
-# OUT_DIR/orang/mata-terbuka.wav (the inner eye opening). OUT_DIR/suara/: the forest's spoken
+# far off), langkah-1.wav ... langkah-3.wav (footsteps on the forest floor).
+# OUT_DIR/percakapan/ketik.wav (the conversations' typing tick), OUT_DIR/kuntil/tertawa.wav (the
+# kuntilanak's high laugh), OUT_DIR/pocong/jerit.wav (the pocong's scream),
+# OUT_DIR/orang/tombol-mata.wav (pressing the inner-eye button), OUT_DIR/orang/mata-terbuka.wav
+# (the inner eye opening). OUT_DIR/suara/: the forest's spoken
 # lines, cewek-hutan.wav (Mirna waking in the forest) and cewek-tamat.wav (Sulis at the ending).
 # Work files live in a folder of their own and each sound is renamed into place, so a stopped
 # build leaves none half made. The same run gives the same files.
 set -euo pipefail
 out=$1
-mkdir -p "$out/hutan" "$out/kuntil" "$out/pocong" "$out/orang" "$out/suara"
+mkdir -p "$out/hutan" "$out/kuntil" "$out/pocong" "$out/orang" "$out/suara" "$out/percakapan"
 work=$(mktemp -d "$out/.hutan.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -63,6 +65,20 @@ syn "$work/klakson.wav" synth 1.6 sawtooth 311 sawtooth 370 lowpass 1100 \
 sox -m "$work/gemuruh.wav" "$work/rel.wav" "$work/klakson.wav" "${fmt[@]}" "$work/kereta.wav" \
   trim 0 10 lowpass 2500 reverb 40 fade q 2.5 10 3.5 gain -n -4
 put kereta.wav hutan/kereta.wav
+
+# Footsteps on the forest floor, three that differ: a soft thud in the earth under a crackle of
+# dry leaves.
+for i in 1 2 3; do
+  syn "$work/debum$i.wav" synth 0.09 brownnoise lowpass $((300 + 60 * i)) fade q 0.005 0.09 0.07
+  syn "$work/gemerisik$i.wav" synth 0.16 whitenoise bandpass $((2200 + 500 * i)) 1500 \
+    tremolo $((37 + 9 * i)) 90 fade q 0.01 0.16 0.12 gain -6
+  sox -m "$work/debum$i.wav" "$work/gemerisik$i.wav" "${fmt[@]}" "$work/langkah$i.wav" gain -n -6
+  put "langkah$i.wav" "hutan/langkah-$i.wav"
+done
+
+# The typing of the conversations: one short soft tick, cut by the next character's.
+syn "$work/ketik.wav" synth 0.03 sine 1900 fade q 0.001 0.03 0.025 gain -14
+put ketik.wav percakapan/ketik.wav
 
 # The kuntilanak's laugh: the Indonesian voice laughing high, raised further, trembling, with a
 # long echo.

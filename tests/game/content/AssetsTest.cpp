@@ -266,6 +266,8 @@ TEST(GeneratedSounds, DecodeAsTheAudioServicePlaysThem) {
         {"rumah/jeritan", false},    {"rumah/pintu-berderit", false}, {"suara/tolong", false},
         {"suara/siapa", false},      {"suara/keluar", false},       {"suara/pintu", false},
         {"hutan/suasana", true},     {"hutan/musik", true},         {"hutan/kereta", false},
+        {"hutan/langkah-1", false},  {"hutan/langkah-2", false},    {"hutan/langkah-3", false},
+        {"percakapan/ketik", false},
         {"kuntil/tertawa", false},   {"pocong/jerit", false},       {"orang/tombol-mata", false},
         {"orang/mata-terbuka", false}, {"suara/cewek-hutan", false}, {"suara/cewek-tamat", false},
     };
@@ -281,7 +283,7 @@ TEST(GeneratedSounds, DecodeAsTheAudioServicePlaysThem) {
         float peak = 0;
         for (float s : c.data()) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.1f) << "all but silent";
-        EXPECT_GT(c.length(), 0.1);
+        EXPECT_GT(c.length(), 0.02);
         if (m.loops) {
             // A loop that jumps at its seam clicks every time round.
             EXPECT_LT(std::abs(c.data().back() - c.data().front()), 0.05f);

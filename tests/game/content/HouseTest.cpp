@@ -10,6 +10,8 @@
 #include "engine/scene/SceneObject.h"
 #include "game/enemy/Enemy.h"
 #include "game/enemy/HidePlace.h"
+#include "game/flow/GameControll.h"
+#include "game/player/PlayerController.h"
 #include "tests/support/Scenario.h"
 
 using namespace samerti;
@@ -63,4 +65,23 @@ TEST(House, TheGhostPatrolsFromRoomToRoom) {
         120);
     EXPECT_GE(visited.size(), 3u) << "way points chosen in two minutes";
     EXPECT_GT(farthest, 6.0f) << "it left the room it starts in";
+}
+
+TEST(House, AfterALostLifeTheGhostStartsOverOutOfSight) {
+    // She stands in the bedroom until the ghost comes in and catches her.
+    Scenario s({.scene = "rumah"});
+    GameControll& gc = s.get<GameControll>();
+    PlayerController& player = s.get<PlayerController>();
+    ASSERT_TRUE(s.until([&] { return gc.lifeCount == 2; }, 60)) << "the ghost never caught her";
+    ASSERT_TRUE(s.until([&] { return !player.locked; }, 10));
+
+    const Vec3 ghost = s.find("Hantu").transform().position();
+    float nearestSpawn = 1e9f;
+    for (const Ref<SceneObject>& point : gc.enemySpawnPoints)
+        nearestSpawn = std::min(nearestSpawn, distance(point->transform().position(), ghost));
+    EXPECT_LT(nearestSpawn, 3.0f) << "released with the ghost still beside her";
+    EXPECT_GT(distance(ghost, player.transform().position()), 8.0f);
+    EXPECT_FALSE(s.get<Enemy>().seePlayer);
+    s.seconds(6);
+    EXPECT_EQ(gc.lifeCount, 2) << "caught again at once";
 }
