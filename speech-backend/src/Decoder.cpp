@@ -1,7 +1,9 @@
 #include "speech-backend/src/Decoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
 
 #include <pocketsphinx.h>
@@ -148,10 +150,33 @@ bool Decoder::hasWord(const std::string& word) const {
     return true;
 }
 
-bool Decoder::setGrammar(const std::vector<std::vector<std::string>>& phrases, std::string& error) {
+bool Decoder::setGrammar(const std::vector<std::vector<std::string>>& phrases,
+                         std::vector<std::vector<std::string>> guards,
+                         const std::vector<Pronunciation>& guardWords, std::string& error) {
+    // The guards' own words join this decoder's dictionary only: the recitation dictionary is
+    // what the recogniser can write, and a guard is never written. A word the recitation
+    // dictionary has keeps its pronunciations there.
+    std::set<std::string> added;
+    for (const auto& [word, phones] : guardWords) {
+        const std::string base = word.substr(0, word.find('('));
+        if ((added.contains(base) || !hasWord(base)) &&
+            ps_add_word(ps_, word.c_str(), phones.c_str(), FALSE) >= 0) {
+            added.insert(base);
+        }
+    }
+    std::erase_if(guards, [&](const std::vector<std::string>& guard) {
+        return !std::all_of(guard.begin(), guard.end(),
+                            [&](const std::string& word) { return hasWord(word); });
+    });
     int states = 2;  // start, end
     for (const auto& phrase : phrases) {
         states += static_cast<int>(phrase.size()) - 1;
+    }
+    if (!guards.empty()) {
+        states += 2;  // where guard phrases start and end
+        for (const auto& guard : guards) {
+            states += static_cast<int>(guard.size()) - 1;
+        }
     }
     logmath_t* lmath = ps_get_logmath(ps_);
     const float lw = cmd_ln_float32_r(ps_get_config(ps_), "-lw");
@@ -164,20 +189,37 @@ bool Decoder::setGrammar(const std::vector<std::vector<std::string>>& phrases, s
     fsg->final_state = end;
     int next = 2;
     const double phrasePrior = (1.0 - settings_.garbageEntry) / static_cast<double>(phrases.size());
-    for (const auto& phrase : phrases) {
-        int from = start;
-        for (std::size_t w = 0; w < phrase.size(); ++w) {
-            const int to = (w + 1 == phrase.size()) ? end : next++;
-            fsg_model_trans_add(fsg.get(), from, to, logp(w == 0 ? phrasePrior : 1.0),
-                                fsg_model_word_add(fsg.get(), phrase[w].c_str()));
-            from = to;
+    auto addWords = [&](const std::vector<std::string>& words, int from, int to, double prior) {
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            const int target = (w + 1 == words.size()) ? to : next++;
+            fsg_model_trans_add(fsg.get(), from, target, logp(w == 0 ? prior : 1.0),
+                                fsg_model_word_add(fsg.get(), words[w].c_str()));
+            from = target;
         }
+    };
+    for (const auto& phrase : phrases) {
+        addWords(phrase, start, end, phrasePrior);
     }
     // The rejection path: no phrase at all. The decoder lets fillers loop on every state, and
     // the filler dictionary of a grammar decoder holds one filler per phone (each paying
     // garbage-phone), so this path fits any speech as a run of phones and wins whenever no
     // phrase explains the audio nearly as well.
     fsg_model_null_trans_add(fsg.get(), start, end, logp(settings_.garbageEntry));
+    // Guard phrases: other prayers and verses that hold a phrase's words ("wallahu akbar",
+    // "qul audzu birabbil falaq"). Spoken, they would otherwise be heard as the phrase with a
+    // rejection phone or two in place of the words that differ; as paths of their own, any
+    // number of them in a row, they explain such speech better and spell no phrase.
+    if (!guards.empty()) {
+        const int guardStart = next++;
+        const int guardEnd = next++;
+        const double guardPrior = phrasePrior * settings_.guardWeight;
+        fsg_model_null_trans_add(fsg.get(), start, guardStart, logp(1.0));
+        fsg_model_null_trans_add(fsg.get(), guardEnd, end, logp(1.0));
+        fsg_model_null_trans_add(fsg.get(), guardEnd, guardStart, logp(phrasePrior));
+        for (const auto& guard : guards) {
+            addWords(guard, guardStart, guardEnd, guardPrior);
+        }
+    }
     glist_free(fsg_model_null_trans_closure(fsg.get(), nullptr));
 
     if (ps_set_fsg(ps_, "phrases", fsg.get()) < 0 || ps_set_search(ps_, "phrases") < 0) {

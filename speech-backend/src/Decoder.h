@@ -52,6 +52,8 @@ struct DecoderSettings {
     double minConfidence = 0.4;      // (min-confidence) a phrase less sure than this is rejected
     // (clear-margin) a phrase whose margin passes min-margin by this much needs no confidence
     double clearMargin = 0.0009;
+    // (guard-weight) prior of each guard phrase (Model.h, guard-phrases) against a phrase's
+    double guardWeight = 1.0;
 
     // Alternatives
     int nbestPaths = 5;            // (nbest-paths) lattice paths read for alternatives
@@ -100,9 +102,20 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    // Installs the phrases (each a list of dictionary words) and the rejection path. Returns
-    // false and sets `error` when the decoder refuses them.
-    bool setGrammar(const std::vector<std::vector<std::string>>& phrases, std::string& error);
+    // A pronunciation of a dictionary: the word as its file writes it ("wallahu(2)") and its
+    // phones.
+    struct Pronunciation {
+        std::string word;
+        std::string phones;
+    };
+
+    // Installs the phrases (each a list of dictionary words), the rejection path and the guard
+    // phrases (other speech that holds a phrase's words, heard as no phrase). The guards' words
+    // are added from `guardWords` where the dictionary lacks them; a guard with a word neither
+    // has is left out. Returns false and sets `error` when the decoder refuses the grammar.
+    bool setGrammar(const std::vector<std::vector<std::string>>& phrases,
+                    std::vector<std::vector<std::string>> guards,
+                    const std::vector<Pronunciation>& guardWords, std::string& error);
 
     // Switches to a loop over every phone of the acoustic model (each context-independent), the
     // best fit any speech can have: phrase scores are judged against it.

@@ -24,4 +24,8 @@ struct Grammar {
 // returns nothing and sets `error`.
 std::optional<Grammar> parseGrammar(std::string_view json, std::string& error);
 
+// Reads a model's guard phrases: one phrase a line, '#' starting a comment, words lower-cased
+// and split at white space; blank lines and repeats are dropped. Any text is read.
+std::vector<std::vector<std::string>> parseGuardPhrases(std::string_view text);
+
 }  // namespace samerti::asr

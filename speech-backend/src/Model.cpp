@@ -1,5 +1,7 @@
 #include "speech-backend/src/Model.h"
 
+#include "speech-backend/src/Grammar.h"
+
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -62,6 +64,8 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"dictionary", &files.dictionary},
         {"language-model", &files.languageModel},
         {"filler-dictionary", &files.fillerDictionary},
+        {"guard-phrases", &files.guardPhrases},
+        {"guard-dictionary", &files.guardDictionary},
     };
     // Every tuning value with the range it must lie in.
     struct Number {
@@ -82,6 +86,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"margin-clarity", {&dec.marginClarity, nullptr, nullptr, 0, 100}},
         {"min-word-margin", {&dec.minWordMargin, nullptr, nullptr, -100, 100}},
         {"clear-margin", {&dec.clearMargin, nullptr, nullptr, 0, 100}},
+        {"guard-weight", {&dec.guardWeight, nullptr, nullptr, 1e-30, 1e30}},
         {"confidence-scale", {&dec.confidenceScale, nullptr, nullptr, 1e-6, 10}},
         {"alt-confidence", {&dec.altConfidence, nullptr, nullptr, 0, 1}},
         {"nbest-paths", {nullptr, nullptr, &dec.nbestPaths, 1, 1000}},
@@ -195,6 +200,17 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     std::vector<fs::path> readByDecoders = {confPath, files.grammarDictionary,
                                             files.fillerDictionary, files.dictionary,
                                             files.languageModel};
+    for (const auto& [path, key] : {std::pair{&files.guardPhrases, "guard-phrases"},
+                                    {&files.guardDictionary, "guard-dictionary"}}) {
+        if (path->empty()) {
+            continue;
+        }
+        if (!readable(*path, false)) {
+            error = key + std::string(" ") + path->string() + " is missing or cannot be read";
+            return nullptr;
+        }
+        readByDecoders.push_back(*path);
+    }
     for (const auto& acoustic : {files.acousticModel, files.englishAcousticModel}) {
         std::error_code ec;
         for (fs::recursive_directory_iterator it(acoustic, ec), end; !ec && it != end;
@@ -218,7 +234,12 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
                                              {confPath, false},
                                              {files.acousticModel, false},
                                              {files.grammarDictionary, false},
-                                             {files.fillerDictionary, false}}) {
+                                             {files.fillerDictionary, false},
+                                             {files.guardPhrases, false},
+                                             {files.guardDictionary, false}}) {
+        if (checked.empty()) {
+            continue;
+        }
         if (auto verified = manifest->verify(checked, sizesOnly); !verified) {
             error = verified.error();
             return nullptr;
@@ -246,6 +267,27 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         return nullptr;
     }
 
+    if (!files.guardPhrases.empty()) {
+        std::ifstream guards(files.guardPhrases, std::ios::binary);
+        std::ostringstream text;
+        text << guards.rdbuf();
+        model->guardPhrases_ = parseGuardPhrases(text.str());
+    }
+    if (!files.guardDictionary.empty()) {
+        std::ifstream guardDict(files.guardDictionary);
+        for (std::string line; std::getline(guardDict, line);) {
+            std::istringstream fields(line);
+            std::string word;
+            std::string phones;
+            if (!(fields >> word) || word.front() == ';' || word.front() == '#' ||
+                !std::getline(fields >> std::ws, phones) || phones.empty()) {
+                continue;
+            }
+            model->guardWordSet_.insert(baseWord(word));
+            model->guardWords_.push_back({std::move(word), std::move(phones)});
+        }
+    }
+
     model->spare_ =
         Decoder::create({files.acousticModel, files.grammarDictionary, {}, files.fillerDictionary},
                         model->decoder_, error);
@@ -258,6 +300,10 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
 int Model::grammarPronunciations(const std::string& word) const {
     const auto it = grammarWords_.find(word);
     return it == grammarWords_.end() ? 0 : it->second;
+}
+
+bool Model::isGuardWord(const std::string& word) const {
+    return guardWordSet_.contains(word);
 }
 
 int Model::findWord(const std::string& word) const {

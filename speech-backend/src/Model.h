@@ -13,6 +13,10 @@
 //   language-model      the English language model, for recognisers without grammar
 //   filler-dictionary   fillers of grammar recognition: silence, noise and one rejection phone
 //                       ("*aa") per phone of the acoustic model
+//   guard-phrases       other speech that holds a phrase's words, one phrase a line ('#' starts
+//                       a comment): heard as no phrase (optional)
+//   guard-dictionary    pronunciations of the guards' words the grammar dictionary lacks; the
+//                       recogniser never writes them (optional)
 // and manifest.tsv (Manifest.h), which every file the decoders read must match; a damaged file
 // makes the load fail with its name.
 // and the tuning values of DecoderSettings and EndPointerSettings below (all optional).
@@ -22,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +43,8 @@ struct ModelFiles {
     std::filesystem::path dictionary;
     std::filesystem::path languageModel;
     std::filesystem::path fillerDictionary;
+    std::filesystem::path guardPhrases;     // empty: none
+    std::filesystem::path guardDictionary;  // empty: none
 };
 
 class Model {
@@ -52,6 +59,15 @@ public:
 
     // Pronunciation count of a grammar word (0 when the grammar dictionary lacks it).
     [[nodiscard]] int grammarPronunciations(const std::string& word) const;
+    // The guard phrases, as listed (words in lower case).
+    [[nodiscard]] const std::vector<std::vector<std::string>>& guardPhrases() const {
+        return guardPhrases_;
+    }
+    // The guard dictionary's pronunciations, in file order, and whether it holds a word.
+    [[nodiscard]] const std::vector<Decoder::Pronunciation>& guardWords() const {
+        return guardWords_;
+    }
+    [[nodiscard]] bool isGuardWord(const std::string& word) const;
     // A non-negative id for a word of either dictionary, else -1.
     [[nodiscard]] int findWord(const std::string& word) const;
 
@@ -72,6 +88,9 @@ private:
     EndPointerSettings endPointer_;
     std::map<std::string, int, std::less<>> grammarWords_;  // word -> pronunciation count
     std::vector<std::string> grammarWordOrder_;             // ids of findWord, in file order
+    std::vector<std::vector<std::string>> guardPhrases_;
+    std::vector<Decoder::Pronunciation> guardWords_;
+    std::set<std::string, std::less<>> guardWordSet_;
     std::optional<Manifest> manifest_;
 
     mutable std::mutex englishCheckMutex_;

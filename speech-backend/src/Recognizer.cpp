@@ -126,6 +126,32 @@ int wordFrames(const std::vector<Segment>& path) {
     return std::max(frames, 1);
 }
 
+// The model's guard phrases that can serve beside `phrases`: every word in the dictionary, and
+// neither a phrase nor holding one (a reader who goes on from a phrase into more words must
+// still be heard saying it, so a guard may only stand for speech that is no phrase).
+std::vector<std::vector<std::string>> usableGuards(const Model& model,
+                                                   const std::vector<std::vector<std::string>>& phrases) {
+    std::vector<std::vector<std::string>> usable;
+    for (const auto& guard : model.guardPhrases()) {
+        const bool known = std::all_of(guard.begin(), guard.end(), [&](const std::string& word) {
+            return model.grammarPronunciations(word) > 0 || model.isGuardWord(word);
+        });
+        if (!known) {
+            logDetail("guard phrase \"" + Grammar::text(guard) +
+                      "\" has a word neither dictionary holds; left out");
+            continue;
+        }
+        const bool holdsPhrase = std::any_of(phrases.begin(), phrases.end(), [&](const auto& phrase) {
+            return std::search(guard.begin(), guard.end(), phrase.begin(), phrase.end()) !=
+                   guard.end();
+        });
+        if (!holdsPhrase && std::find(usable.begin(), usable.end(), guard) == usable.end()) {
+            usable.push_back(guard);
+        }
+    }
+    return usable;
+}
+
 bool byConfidence(const Alternative& a, const Alternative& b) {
     return a.confidence > b.confidence;
 }
@@ -159,8 +185,9 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
             error = "no phrase of the grammar can be heard";
             return nullptr;
         }
+        const auto guards = usableGuards(*model, grammar->phrases);
         decoder = model->grammarDecoder(error);
-        if (!decoder || !decoder->setGrammar(grammar->phrases, error)) {
+        if (!decoder || !decoder->setGrammar(grammar->phrases, guards, model->guardWords(), error)) {
             return nullptr;
         }
         phoneLoop = model->phoneLoopDecoder(error);
@@ -342,7 +369,13 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     if (margin < allowed || wordMargin < settings.minWordMargin) {
         rejected = true;
     }
-    logDetail("best path: " + bestText + ", margin " + std::to_string(margin) + " of " +
+    if (!bestText.empty() && !phraseTexts_.contains(bestText)) {
+        logDetail("best path spells no phrase: " + bestText);
+    }
+    // (Only a phrase is named here: tune-thresholds.py reads a named path as one the margins
+    // alone decide.)
+    logDetail("best path: " + (phraseTexts_.contains(bestText) ? bestText : std::string()) +
+              ", margin " + std::to_string(margin) + " of " +
               std::to_string(allowed) + ", worst word " + std::to_string(wordMargin));
     if (logLevel() > 1) {
         // What the margins are made of, for re-tuning them from logs.

@@ -87,6 +87,7 @@ TEST_F(Interface, BadModelFoldersAreRefusedWithTheReason) {
 fs::path linkedModel(const TempFolder& dir) {
     const fs::path from = modelPath();
     const fs::path to = dir / "model";
+    fs::create_directories(to);
     for (const auto& entry : fs::recursive_directory_iterator(from)) {
         const fs::path target = to / fs::relative(entry.path(), from);
         if (entry.is_directory()) {
@@ -126,6 +127,8 @@ TEST_F(Interface, DamagedModelFilesAreRefusedInOneLineNamingTheFile) {
         {"en-us-ayat/feat.params", flip(5), "en-us-ayat/feat.params is damaged"},
         {"ayat.dict", half, "ayat.dict is damaged"},
         {"fillers.dict", flip(0), "fillers.dict is damaged"},
+        {"guards.txt", flip(200), "guards.txt is damaged"},
+        {"guards.dict", half, "guards.dict is damaged"},
         {"model.conf", [](std::string& b) { b += "\ntopn 2\n"; }, "model.conf is damaged"},
         {"en-us.lm.bin", half, "en-us.lm.bin is damaged"},
         {"en-us/means", half, "en-us/means is damaged"},
@@ -208,6 +211,9 @@ TEST_F(Interface, FindsWordsOfBothDictionaries) {
     EXPECT_GE(grammarWord, 0);
     EXPECT_GT(englishWord, grammarWord);
     EXPECT_EQ(vosk_->model_find_word(model, "xyzzyq"), -1);
+    // A guard phrase's own word is heard but never written: no grammar can hold it.
+    EXPECT_EQ(vosk_->model_find_word(model, "falaq"), -1);
+    EXPECT_EQ(vosk_->recognizer_new_grm(model, 16000.0f, R"(["birabbil falaq"])"), nullptr);
     vosk_->model_free(model);
 }
 

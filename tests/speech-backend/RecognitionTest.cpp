@@ -140,6 +140,27 @@ INSTANTIATE_TEST_SUITE_P(Speech, OtherSpeechRejected,
                                            "Pintunya terkunci, aku harus mencari kunci.",
                                            "Astaghfirullah", "Satu dua tiga empat lima"));
 
+// Prayers and verses that hold a phrase's words differ from it by a sound or a word, which the
+// phrase would absorb as a rejection phone; the model's guard phrases hear them as no phrase.
+TEST_F(Recognition, PrayersHoldingAPhrasesWordsAreNoPhrase) {
+    const std::vector<std::string> room = {"reverb",   "70",  "20",      "60",  "100",      "5",
+                                           "0",        "highpass", "150", "lowpass", "6500"};
+    struct Case {
+        const char* text;
+        const char* voice;
+        std::vector<std::string> room;
+    };
+    // Without the guards, the two readings of the surah beside "qul audzu birabbin nas" were
+    // heard as that phrase.
+    for (const Case& c : {Case{"Qul a'udzu birabbil falaq", "id+f2", {}},
+                          Case{"Qul a'udzu birabbil falaq", "id+m4", room},
+                          Case{"Wallahu akbar", "id+m1", {}}}) {
+        for (const auto& heard : alternativeTexts(hear(synthesise(c.text, c.voice, 160, c.room)))) {
+            EXPECT_TRUE(heard == "[unk]" || heard.empty()) << c.text << ": " << heard;
+        }
+    }
+}
+
 TEST_F(Recognition, SilenceAloneCompletesNothing) { EXPECT_TRUE(hear(silence(10.0)).empty()); }
 
 TEST_F(Recognition, ToneIsNoPhrase) {

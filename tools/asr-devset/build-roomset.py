@@ -16,7 +16,8 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
   room-rooms.tsv    tuning voices in held-out rooms
   room-both.tsv     held-out voices in held-out rooms
   room-all.tsv      the four
-  adapt/            tuning voices in tuning rooms and dry, at other speeds and pitches, with
+  adapt/            tuning voices and the adaptation voices (ADAPT_VOICES) in tuning rooms and
+                    dry, at other speeds and pitches, with
                     transcriptions (adapt.fileids, adapt.transcription) for adapting the acoustic
                     model; never measured on
 The held-out voices and rooms are kept out of tuning and adaptation. The result is the same on
@@ -47,6 +48,15 @@ HELDOUT_VOICES = [
     ("espeak", "id+klatt5"), ("espeak", "id+grandma"),
     ("festival", "czech_machac"), ("festival", "czech_ph"),
 ]
+
+# Voices the acoustic model is adapted on besides the tuning voices: espeak's other variants,
+# none of them a held-out voice of this set or of the dry sets (build-devset.sh). They are in no
+# manifest: the model learns rooms and microphones over many voices rather than a few.
+ADAPT_VOICES = [("espeak", v) for v in (
+    "id+adam", "id+belinda", "id+steph", "id+m8", "id+quincy", "id+linda", "id+robert",
+    "id+edward", "ms+Gene", "ms+Lee", "id+anika", "id+Storm", "id+iven2", "id+Jacky", "id+zac",
+    "id+klatt4", "id+norbert", "id+shelby", "id+travis", "id+victor", "id+aunty", "ms+john",
+    "id+max", "id+paul")]
 
 # name: (reverb, microphone, noise). reverb: sox reverb's reverberance, HF damping, room scale,
 # stereo depth, pre-delay (ms) and wet gain, or "" for a dry room. microphone: sox effects.
@@ -251,13 +261,25 @@ def plan(out):
     adapt = jobs.setdefault("adapt", [])
     conditions = [None] + list(TUNE_ROOMS)
     for p, (heard, latin) in enumerate(phrases):
-        for v, (engine, voice) in enumerate(TUNE_VOICES):
+        for v, (engine, voice) in enumerate(TUNE_VOICES + ADAPT_VOICES):
             for c, room in enumerate(conditions):
+                # The adaptation voices are many and alike: each reads a phrase dry and in one
+                # room, so that they do not outweigh the tuning voices (Festival's above all).
+                extra = v >= len(TUNE_VOICES)
+                if extra and c not in (0, 1 + (p + v) % len(TUNE_ROOMS)):
+                    continue
                 speed = ADAPT_SPEEDS[(p + v + c) % len(ADAPT_SPEEDS)]
                 pitch = PITCHES[(p + v + 2 * c) % len(PITCHES)] + 5
                 name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
                 adapt.append((adapt_dir, name, engine, voice, speed, pitch,
                               TUNE_ROOMS[room] if room else None, heard, latin))
+                if engine == "festival":
+                    # Festival's voices, built from recordings of real speakers, are few: each
+                    # reads every phrase twice, the second time at another speed.
+                    again = ADAPT_SPEEDS[(p + v + c + 2) % len(ADAPT_SPEEDS)]
+                    adapt.append((adapt_dir, f"p{p + 1}-{slug(voice)}-{again[0]}-{room or 'dry'}-b",
+                                  engine, voice, again, pitch, TUNE_ROOMS[room] if room else None,
+                                  heard, latin))
     return jobs
 
 

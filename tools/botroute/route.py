@@ -132,6 +132,8 @@ def compile_routes(paths):
                 t += 0.1
             else:
                 raise RouteError(f"{where}: unknown step '{op}'")
+            if t > 1e6:
+                raise RouteError(f"{where}: the route runs past {fmt(1e6)} seconds")
     return out
 
 

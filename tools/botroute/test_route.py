@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Tests of route.py: the script a route makes, chaining, and the messages broken routes get."""
+import importlib.util
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -65,6 +67,7 @@ class BrokenRoutes(unittest.TestCase):
         ("walk nan\n", "r0.route:1: 'nan' is not a number"),
         ("wait inf\n", "r0.route:1: 'inf' is not a number"),
         ("\ufeffwait 1\n\x00\n", "r0.route:2: unknown step"),
+        ("speed 1e-300\nwalk 1\n", "r0.route:2: the route runs past 1000000 seconds"),
     ]
 
     def test_each_is_refused_with_its_line(self):
@@ -74,6 +77,41 @@ class BrokenRoutes(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertEqual(out, "")
                 self.assertIn(message, err)
+
+
+class MutatedRoutes(unittest.TestCase):
+    """The real routes with bytes changed, dropped and repeated: each is turned into a script or
+    refused with a message naming the file, never anything else."""
+
+    def test_every_mutant_is_made_or_refused(self):
+        spec = importlib.util.spec_from_file_location("route", ROUTE)
+        route = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(route)
+        bots = os.path.join(os.path.dirname(ROUTE), "..", "..", "tests", "bots")
+        sources = [open(os.path.join(bots, n), "rb").read()
+                   for n in sorted(os.listdir(bots)) if n.endswith(".route")]
+        self.assertTrue(sources)
+        rng = random.Random(7)
+        alphabet = b"0123456789 .-#\n\tabcxyz\xff\xc3\x00"
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "m.route")
+            for _ in range(300):
+                data = bytearray(rng.choice(sources))
+                for _ in range(rng.randint(1, 6)):
+                    i = rng.randrange(len(data))
+                    kind = rng.randrange(3)
+                    if kind == 0:
+                        data[i] = rng.choice(alphabet)
+                    elif kind == 1:
+                        del data[i:i + rng.randint(1, 8)]
+                    else:
+                        data[i:i] = data[i:i + rng.randint(1, 16)]
+                with open(path, "wb") as f:
+                    f.write(data)
+                try:
+                    route.compile_routes([path])
+                except route.RouteError as e:
+                    self.assertTrue(str(e).startswith("m.route"), str(e))
 
 
 if __name__ == "__main__":

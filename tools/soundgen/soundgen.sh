@@ -8,7 +8,8 @@
 # heartbeat near the ghost, looped), jantung.wav (one heartbeat), jeritan.wav (a scream),
 # pintu-berderit.wav (a creaking door). OUT_DIR/suara/: the girl's spoken lines.
 # Files are written beside their name and renamed into place, so a stopped build leaves none
-# half made.
+# half made. Every sox runs with -R (repeatable noise and dither): the same run gives the same
+# files.
 set -euo pipefail
 out=$1
 mkdir -p "$out/rumah" "$out/suara"
@@ -24,10 +25,10 @@ done_ rumah/suasana.wav
 sox -R -n "${fmt[@]}" "$(part rumah/jantung.wav)" synth 0.12 sine 55 fade t 0.01 0.12 0.08 pad 0 0.1 gain -2
 done_ rumah/jantung.wav
 # Four beats a little less than a second apart, under a low drone, looped near the ghost.
-sox "$out/rumah/jantung.wav" "$out/rumah/jantung.wav" "$(part rumah/detak.wav)" pad 0 0.55
-sox "$(part rumah/detak.wav)" "$(part rumah/detak.wav)" "$(part rumah/detak2.wav)"
+sox -R "$out/rumah/jantung.wav" "$out/rumah/jantung.wav" "$(part rumah/detak.wav)" pad 0 0.55
+sox -R "$(part rumah/detak.wav)" "$(part rumah/detak.wav)" "$(part rumah/detak2.wav)"
 sox -R -n "${fmt[@]}" "$(part rumah/drone.wav)" synth 3.6 sine 41 sine 43.5 lowpass 300 gain -10
-sox -m "$(part rumah/drone.wav)" "$(part rumah/detak2.wav)" "${fmt[@]}" "$(part rumah/bahaya.wav)" \
+sox -R -m "$(part rumah/drone.wav)" "$(part rumah/detak2.wav)" "${fmt[@]}" "$(part rumah/bahaya.wav)" \
   trim 0 3.6 fade t 0.2 3.6 0.2
 rm -f "$(part rumah/drone.wav)" "$(part rumah/detak.wav)" "$(part rumah/detak2.wav)"
 done_ rumah/bahaya.wav
@@ -41,7 +42,7 @@ done_ rumah/pintu-berderit.wav
 # The girl's lines, in espeak-ng's Indonesian voice, raised to a girl's pitch.
 line() {  # line NAME TEXT
   espeak-ng -v id+f3 -p 70 -s 140 -w "$out/suara/$1.part.raw.wav" "$2"
-  sox "$out/suara/$1.part.raw.wav" "${fmt[@]}" "$out/suara/$1.part.wav" gain -n -3
+  sox -R "$out/suara/$1.part.raw.wav" "${fmt[@]}" "$out/suara/$1.part.wav" gain -n -3
   rm -f "$out/suara/$1.part.raw.wav"
   mv "$out/suara/$1.part.wav" "$out/suara/$1.wav"
 }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,7 +64,8 @@ struct Extent {
 
 // Six times the volume a closed surface encloses: positive when its faces turn the way the
 // engine's own primitives do (outward), negative when they face in.
-double signedVolume(const std::vector<Vec3>& points, const std::vector<std::array<std::uint32_t, 3>>& tris) {
+double signedVolume(const std::vector<Vec3>& points,
+                    const std::vector<std::array<std::uint32_t, 3>>& tris) {
     double v = 0;
     for (const auto& t : tris) v += dot(points[t[0]], cross(points[t[1]], points[t[2]]));
     return v;
@@ -106,7 +107,8 @@ TEST(GeneratedMeshes, LoadCloseOverAndFaceOutward) {
                        c = file->positions[t.corners[2].position];
             const Vec3 face = cross(b - a, c - a);
             if (length(face) > 1e-7f) {
-                EXPECT_GT(dot(face, normals), 0) << "face " << t.face << " turns against its normals";
+                EXPECT_GT(dot(face, normals), 0)
+                    << "face " << t.face << " turns against its normals";
             }
             const std::array<std::uint32_t, 3> p{t.corners[0].position, t.corners[1].position,
                                                  t.corners[2].position};
@@ -133,16 +135,11 @@ TEST(GeneratedMeshes, StandOnTheGroundAtTheirSizes) {
         float across;                          // the widest horizontal extent, at most
     };
     const Size sizes[] = {
-        {"cewek", 0, 1.5f, 1.6f, 0.7f},
-        {"orang", 0, 1.65f, 1.8f, 0.7f},
-        {"kuntil", 0, 1.7f, 1.9f, 1.0f},
-        {"pocong", 0, 1.75f, 1.85f, 0.6f},
-        {"sandra", 0, 1.4f, 1.6f, 0.7f},
-        {"pohon-batang", 0, 6.8f, 7.2f, 4.5f},
-        {"semak", 0, 0.8f, 1.2f, 1.8f},
-        {"nisan", 0, 0.4f, 0.8f, 2.2f},
-        {"alquran", 0, 0.03f, 0.06f, 0.27f},
-        {"rel", 0, 0.25f, 0.35f, 4.01f},
+        {"cewek", 0, 1.5f, 1.6f, 0.7f},      {"orang", 0, 1.65f, 1.8f, 0.7f},
+        {"kuntil", 0, 1.7f, 1.9f, 1.0f},     {"pocong", 0, 1.75f, 1.85f, 0.6f},
+        {"sandra", 0, 1.4f, 1.6f, 0.7f},     {"pohon-batang", 0, 6.8f, 7.2f, 4.5f},
+        {"semak", 0, 0.8f, 1.2f, 1.8f},      {"nisan", 0, 0.4f, 0.8f, 2.2f},
+        {"alquran", 0, 0.03f, 0.06f, 0.27f}, {"rel", 0, 0.25f, 0.35f, 4.01f},
         {"batu", 0, 0.3f, 0.7f, 0.9f},
     };
     for (const Size& s : sizes) {
@@ -228,8 +225,8 @@ TEST(GeneratedTextures, LoadAndTheForestsTile) {
         ASSERT_TRUE(t) << t.error();
         for (bool columns : {true, false}) {
             const auto [inside, wrap] = stepInsideAndAtWrap(*t, columns);
-            EXPECT_LT(wrap, 2.5 * inside + 6) << (columns ? "left and right edges" : "top and bottom")
-                                              << " do not meet";
+            EXPECT_LT(wrap, 2.5 * inside + 6)
+                << (columns ? "left and right edges" : "top and bottom") << " do not meet";
         }
     }
 }
@@ -245,7 +242,8 @@ int wavBits(const fs::path& file) {
     for (size_t i = 12; i + 24 <= head.size();) {
         const std::string id(head.data() + i, 4);
         const std::uint32_t size = std::uint8_t(head[i + 4]) | std::uint8_t(head[i + 5]) << 8 |
-                                   std::uint8_t(head[i + 6]) << 16 | std::uint32_t(std::uint8_t(head[i + 7])) << 24;
+                                   std::uint8_t(head[i + 6]) << 16 |
+                                   std::uint32_t(std::uint8_t(head[i + 7])) << 24;
         if (id == "fmt ") return std::uint8_t(head[i + 22]) | std::uint8_t(head[i + 23]) << 8;
         i += 8 + size + (size & 1);
     }
@@ -262,14 +260,14 @@ TEST(GeneratedSounds, DecodeAsTheAudioServicePlaysThem) {
         bool loops;
     };
     const Made made[] = {
-        {"rumah/suasana", true},     {"rumah/bahaya", true},        {"rumah/jantung", false},
-        {"rumah/jeritan", false},    {"rumah/pintu-berderit", false}, {"suara/tolong", false},
-        {"suara/siapa", false},      {"suara/keluar", false},       {"suara/pintu", false},
-        {"hutan/suasana", true},     {"hutan/musik", true},         {"hutan/kereta", false},
-        {"hutan/langkah-1", false},  {"hutan/langkah-2", false},    {"hutan/langkah-3", false},
-        {"percakapan/ketik", false},
-        {"kuntil/tertawa", false},   {"pocong/jerit", false},       {"orang/tombol-mata", false},
-        {"orang/mata-terbuka", false}, {"suara/cewek-hutan", false}, {"suara/cewek-tamat", false},
+        {"rumah/suasana", true},      {"rumah/bahaya", true},          {"rumah/jantung", false},
+        {"rumah/jeritan", false},     {"rumah/pintu-berderit", false}, {"suara/tolong", false},
+        {"suara/siapa", false},       {"suara/keluar", false},         {"suara/pintu", false},
+        {"hutan/suasana", true},      {"hutan/musik", true},           {"hutan/kereta", false},
+        {"hutan/langkah-1", false},   {"hutan/langkah-2", false},      {"hutan/langkah-3", false},
+        {"percakapan/ketik", false},  {"kuntil/tertawa", false},       {"pocong/jerit", false},
+        {"orang/tombol-mata", false}, {"orang/mata-terbuka", false},   {"suara/cewek-hutan", false},
+        {"suara/cewek-tamat", false},
     };
     for (const Made& m : made) {
         SCOPED_TRACE(m.path);
@@ -321,7 +319,9 @@ TEST(AuthoredAnimation, EveryClipAndControllerLoads) {
 // each clip leaves "Badan" where the next one expects it, so a switch of state or clip neither
 // sinks, lifts nor leaves the figure leaning.
 TEST(AuthoredAnimation, FiguresMoveAndComeBackToRestBetweenTheirClips) {
-    test::Scenario s({.scene = "tests/scenes/figur.json"});
+    test::ScenarioOptions options;
+    options.scene = "tests/scenes/figur.json";
+    test::Scenario s(options);
     auto badan = [&](const char* figure) -> Transform& {
         Transform* t = s.find(figure).transform().find("Badan");
         EXPECT_NE(t, nullptr) << figure;

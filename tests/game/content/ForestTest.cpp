@@ -1,7 +1,7 @@
 // The real forest, "hutan", compiled from its plan: the ground joins the start to every story
 // place without a maze between them, every story object is wired to the one it needs, the
 // verses' fragments are what the recogniser can write, and the story plays in its order from the
-// intro to the win panel.
+// intro to the win panel. And the practice screen's phrases, which the same recogniser hears.
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +26,7 @@
 #include "game/forest/scrkuburan.h"
 #include "game/player/PlayerController.h"
 #include "game/speech/VoskResultText.h"
+#include "game/speech/scrpengujian.h"
 #include "game/speech/VoskSpeechToText.h"
 #include "game/world/Door.h"
 #include "game/world/Inventory.h"
@@ -362,30 +363,81 @@ TEST(ForestLevel, TheStoryPlaysInItsOrderFromTheIntroToTheWinPanel) {
     ASSERT_TRUE(s.until([&] { return l.shown("PanelMenang"); }, 3));
 }
 
-// A chasing ghost made by the controller stands on the forest floor, follows her, hurts her
-// while it touches her and asks for An-Nas, whose three steps drive it off.
-TEST(ForestLevel, AChasingGhostWalksTheForestFloorAndIsDrivenOffByAnNas) {
+// A chasing ghost made by the controller stands on the forest floor, follows her and hurts her
+// while it touches her; the first recitation ever is taught by the tutorial, and An-Nas's three
+// steps drive the ghost off. A second ghost left to drain her health brings the defeat panel,
+// whose button revives her after the rewarded advert.
+TEST(ForestLevel, AChasingGhostIsTaughtFoughtWithAnNasAndCanDefeatHer) {
     const TempFolder dir;
-    Level l(dir);
+    Level l(dir, /*tutorialSeen=*/false);
     Scenario& s = l.s;
+    kontrolhutan& hutan = l.hutan;
     ASSERT_TRUE(s.until([&] { return l.shown("Player"); }, 12));
     s.seconds(1);
-    l.hutan.buatkuntikejar();
+    hutan.buatkuntikejar();
     s.frame();
-    ASSERT_TRUE(l.hutan.kuntihutan);
-    SceneObject& ghost = l.hutan.kuntihutan->object();
+    ASSERT_TRUE(hutan.kuntihutan);
+    SceneObject& ghost = hutan.kuntihutan->object();
     EXPECT_EQ(ghost.tag(), "kuntil");
     EXPECT_FLOAT_EQ(ghost.transform().position().y, 152);
-    ASSERT_TRUE(s.until([&] { return l.hutan.kenadamage; }, 8)) << "it reaches her";
-    EXPECT_LT(l.hutan.playerHealth, 100);
-    EXPECT_TRUE(l.shown("PanelAyat"));
-    EXPECT_EQ(l.text("TeksAyat"), l.hutan.ayat1[0]);
+
+    // The tutorial stops the world until its button is pressed; then the verse is listened for.
+    ASSERT_TRUE(s.until([&] { return l.shown("PanelTutorial"); }, 3));
+    EXPECT_EQ(s.world().time().timeScale(), 0);
+    click(s, "TombolOk");
+    EXPECT_FALSE(l.shown("PanelTutorial"));
+    EXPECT_EQ(s.world().time().timeScale(), 1);
+    EXPECT_TRUE(s.get<VoskSpeechToText>().isReading());
+    EXPECT_EQ(l.text("TeksAyat"), hutan.ayat1[0]);
+    EXPECT_EQ(l.text("TeksArab"), hutan.arab1[0]);
+
+    ASSERT_TRUE(s.until([&] { return hutan.kenadamage; }, 8)) << "it reaches her";
+    EXPECT_LT(hutan.playerHealth, 100);
     for (const std::string& step : kChaseHeard) {
         l.hear(step);
         s.seconds(4.2f);
     }
-    EXPECT_FALSE(l.hutan.kuntihutan);
+    EXPECT_FALSE(hutan.kuntihutan);
     EXPECT_FALSE(l.shown("PanelAyat"));
+
+    // Left alone with a second ghost, she falls; the revive button brings her back.
+    s.seconds(3);
+    hutan.buatkuntikejar();
+    ASSERT_TRUE(s.until([&] { return l.shown("PanelKalahHutan"); }, 20));
+    EXPECT_TRUE(s.get<PlayerController>("Player").locked);
+    EXPECT_FALSE(l.shown("PanelKontrol"));
+    click(s, "TombolHidupLagi");
+    s.seconds(0.5f);
+    EXPECT_FALSE(l.shown("PanelKalahHutan"));
+    EXPECT_FLOAT_EQ(hutan.playerHealth, 100);
+    EXPECT_FALSE(hutan.kuntihutan) << "the ghosts are gone";
+    EXPECT_TRUE(l.shown("PanelKontrol"));
+}
+
+// The practice screen asks for the three phrases the recogniser can write, shows each in Arabic
+// with its Latin reading, and takes each phrase's heard form for that phrase alone.
+TEST(PracticeScreen, ItsPhrasesAreTheRecognisersAndShowTheirVerse) {
+    Scenario s({.scene = "pengujian"});
+    const scrpengujian& practice = s.get<scrpengujian>();
+    const VoskSpeechToText& driver = s.get<VoskSpeechToText>();
+    const std::vector<std::string> heard = {"audzu billahi minasy syaithanir rajim",
+                                            "bismillahir rahmanir rahim", "allahu akbar"};
+    const std::vector<std::string> latin = {"A'ūdzu billāhi minasy-syaiṭānir-rajīm",
+                                            "Bismillāhir-raḥmānir-raḥīm", "Allāhu akbar"};
+    const std::vector<std::string> arabic = {"أَعُوذُ بِاللَّهِ مِنَ الشَّيْطَانِ الرَّجِيمِ",
+                                             "بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ", "اللَّهُ أَكْبَرُ"};
+    ASSERT_GE(practice.hasiltext.size(), 3u);
+    ASSERT_GE(practice.bacaan.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(heard[k]);
+        EXPECT_NE(std::find(driver.KeyPhrases.begin(), driver.KeyPhrases.end(), practice.hasiltext[k]),
+                  driver.KeyPhrases.end())
+            << "the recogniser's grammar cannot write it";
+        for (size_t other = 0; other < 3; ++other)
+            EXPECT_EQ(heard[other].find(practice.hasiltext[k]) != std::string::npos, other == k);
+        EXPECT_NE(practice.bacaan[k].find(arabic[k]), std::string::npos);
+        EXPECT_NE(practice.bacaan[k].find(latin[k]), std::string::npos);
+    }
 }
 
 }  // namespace
