@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the forest bots' routes and microphone scripts from one walk through the forest.
 
-    forest.py SPEECH_DIR      (SPEECH_DIR: build/release/tests/bots/ucapan, for the lengths)
+    forest.py SPEECH_DIR           (SPEECH_DIR: build/release/tests/bots/ucapan, for the lengths)
+    forest.py --check SPEECH_DIR   fail when the files are not what this walk makes
 
 writes tests/bots/hutan.route and hutan.mic (the forest from the location select, with the
 scripted adverts and a defeat revived by the rewarded advert) and tests/bots/tamat-hutan.route
@@ -264,10 +265,14 @@ TAMAT_HEADER = [
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    check = args[:1] == ["--check"]
+    if check:
+        args = args[1:]
+    if len(args) != 1:
         print(__doc__.splitlines()[2].strip(), file=sys.stderr)
         return 2
-    speech = sys.argv[1]
+    speech = args[0]
     hutan = forest(speech, 0, HUTAN_GHOSTS)
     tamat = forest(speech, TAMAT_LOCATION_SELECT, (TAMAT_GHOST,), pointer=(640, 400))
     outputs = {
@@ -279,9 +284,20 @@ def main():
         "tamat.mic": "# What the forest hears in tamat.txt (the house bot, then "
                      "tamat-hutan.route).\n" + "\n".join(tamat.mic) + "\n",
     }
+    stale = []
     for name, text in outputs.items():
-        with open(os.path.join(BOTS, name), "w", encoding="utf-8") as f:
+        path = os.path.join(BOTS, name)
+        if check:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != text:
+                    stale.append(name)
+            continue
+        with open(path, "w", encoding="utf-8") as f:
             f.write(text)
+    if stale:
+        print(f"tests/bots/{', '.join(stale)} not what tools/botroute/forest.py makes: run it "
+              "(then route.py, README \"Bots\")", file=sys.stderr)
+        return 1
     return 0
 
 
