@@ -16,6 +16,7 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
   room-rooms.tsv    tuning voices in held-out rooms
   room-both.tsv     held-out voices in held-out rooms
   room-all.tsv      the four
+  room-dev.tsv      development voices (DEV_VOICES) in tuning rooms: tuned on beside room-tune
   adapt/            tuning voices and the adaptation voices (ADAPT_VOICES) in tuning rooms and
                     dry, at other speeds and pitches, with
                     transcriptions (adapt.fileids, adapt.transcription) for adapting the acoustic
@@ -57,6 +58,11 @@ ADAPT_VOICES = [("espeak", v) for v in (
     "id+edward", "ms+Gene", "ms+Lee", "id+anika", "id+Storm", "id+iven2", "id+Jacky", "id+zac",
     "id+klatt4", "id+norbert", "id+shelby", "id+travis", "id+victor", "id+aunty", "ms+john",
     "id+max", "id+paul")]
+
+# Development voices: in no adaptation and no held-out list, read in the tuning rooms
+# (room-dev.tsv), so that the thresholds can be chosen on voices the model was not adapted on.
+DEV_VOICES = [("espeak", v) for v in (
+    "id+Alex", "id+Mike", "ms+Marco", "id+caleb", "id+pablo", "id+steph2")]
 
 # name: (reverb, microphone, noise). reverb: sox reverb's reverberance, HF damping, room scale,
 # stereo depth, pre-delay (ms) and wet gain, or "" for a dry room. microphone: sox effects.
@@ -229,6 +235,7 @@ def plan(out):
         "room-voices": (HELDOUT_VOICES, TUNE_ROOMS),
         "room-rooms": (TUNE_VOICES, HELDOUT_ROOMS),
         "room-both": (HELDOUT_VOICES, HELDOUT_ROOMS),
+        "room-dev": (DEV_VOICES, TUNE_ROOMS),
     }
     jobs = {}
     for split, (voices, rooms) in splits.items():
@@ -287,7 +294,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("out")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
-    parser.add_argument("--only", choices=["adapt"], help="make the adaptation set alone")
+    parser.add_argument("--only", choices=["adapt", "room-dev"], help="make this part alone")
     args = parser.parse_args()
     for tool in ("espeak-ng", "sox", "soxi", "text2wave"):
         if shutil.which(tool) is None:
@@ -309,12 +316,13 @@ def main():
         with open(os.path.join(out, "room-all.tsv"), "w", encoding="utf-8") as f:
             for split in ("room-tune", "room-voices", "room-rooms", "room-both"):
                 f.write("".join(line + "\n" for line in results[split]))
-    with open(os.path.join(out, "adapt", "adapt.fileids"), "w", encoding="utf-8") as ids, \
-         open(os.path.join(out, "adapt", "adapt.transcription"), "w", encoding="utf-8") as tr:
-        for job in jobs["adapt"]:
-            name, heard = job[1], job[7]
-            ids.write(name + "\n")
-            tr.write(f"<s> {heard} </s> ({name})\n")
+    if "adapt" in jobs:
+        with open(os.path.join(out, "adapt", "adapt.fileids"), "w", encoding="utf-8") as ids, \
+             open(os.path.join(out, "adapt", "adapt.transcription"), "w", encoding="utf-8") as tr:
+            for job in jobs["adapt"]:
+                name, heard = job[1], job[7]
+                ids.write(name + "\n")
+                tr.write(f"<s> {heard} </s> ({name})\n")
     counts = ", ".join(f"{len(results[s])} {s}" for s in results)
     print(f"build-roomset: {counts} in {out}")
 
