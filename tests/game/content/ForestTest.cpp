@@ -380,7 +380,8 @@ TEST(ForestLevel, AChasingGhostIsTaughtFoughtWithAnNasAndCanDefeatHer) {
     Level l(dir, /*tutorialSeen=*/false);
     Scenario& s = l.s;
     kontrolhutan& hutan = l.hutan;
-    ASSERT_TRUE(s.until([&] { return l.shown("Player"); }, 12));
+    const VoskSpeechToText& driver = s.get<VoskSpeechToText>();
+    ASSERT_TRUE(s.until([&] { return l.shown("Player") && driver.isInitialized(); }, 30));
     s.seconds(1);
     hutan.buatkuntikejar();
     s.frame();
@@ -395,7 +396,7 @@ TEST(ForestLevel, AChasingGhostIsTaughtFoughtWithAnNasAndCanDefeatHer) {
     click(s, "TombolOk");
     EXPECT_FALSE(l.shown("PanelTutorial"));
     EXPECT_EQ(s.world().time().timeScale(), 1);
-    EXPECT_TRUE(s.get<VoskSpeechToText>().isReading());
+    EXPECT_TRUE(driver.isReading());
     EXPECT_EQ(l.text("TeksAyat"), hutan.ayat1[0]);
     EXPECT_EQ(l.text("TeksArab"), hutan.arab1[0]);
 
