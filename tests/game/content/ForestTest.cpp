@@ -112,7 +112,7 @@ struct Level {
     kontrolhutan& hutan;
 };
 
-TEST(ForestLevel, TheGroundJoinsTheStartToEveryStoryPlaceWithoutAMaze) {
+TEST(ForestLevel, TheGroundJoinsTheStartToEveryStoryPlaceWithoutAMazeAndKeepsHerIn) {
     const TempFolder dir;
     Level l(dir);
     const Navigation& nav = l.s.world().service<Navigation>();
@@ -137,10 +137,18 @@ TEST(ForestLevel, TheGroundJoinsTheStartToEveryStoryPlaceWithoutAMaze) {
         previous = goal;
     }
 
-    // She cannot leave: far beyond the last trees there is no ground to stand on, and the edge
-    // stops her before it.
+    // She cannot leave: beyond the last trees there is no ground to stand on, and the edge stops
+    // her walking before it.
     const NavPath out = nav.findPath(start, start + Vec3{0, 0, -30});
     EXPECT_NE(out.status, NavStatus::Success);
+    ASSERT_TRUE(l.s.until([&] { return l.shown("Player"); }, 12));
+    SceneObject& player = l.s.find("Player");
+    player.transform().setPosition({start.x, start.y, 4});
+    l.s.play("0 key down S\n3 key up S\n");
+    l.s.seconds(3.2f);
+    EXPECT_LT(player.transform().position().z, 3) << "she walked south to the edge";
+    EXPECT_GT(player.transform().position().z, 2.2f) << "she walked through the edge";
+    EXPECT_GT(player.transform().position().y, 152.5f) << "she fell through the floor";
 }
 
 TEST(ForestLevel, EveryStoryObjectIsWiredToTheOneItNeeds) {
