@@ -53,3 +53,24 @@ function(samerti_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE SAMERTI_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# samerti_recitations(OUT_FILES DIR "name|Text" ...): synthesises each text into DIR/name.wav at
+# build time as the recogniser's development set makes its speech (espeak-ng's Indonesian voice,
+# 16 kHz mono 16-bit, 0.5 s of quiet before and 1 s after) and sets OUT_FILES to the files.
+function(samerti_recitations out dir)
+  set(files "")
+  foreach(utterance IN LISTS ARGN)
+    string(REPLACE "|" ";" parts "${utterance}")
+    list(GET parts 0 name)
+    list(GET parts 1 text)
+    set(wav ${dir}/${name}.wav)
+    add_custom_command(OUTPUT ${wav}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND espeak-ng -v id+m1 -s 150 -w ${dir}/${name}.raw.wav -- ${text}
+      COMMAND sox -R ${dir}/${name}.raw.wav -r 16000 -c 1 -b 16 ${wav} pad 0.5 1.0
+      COMMENT "Synthesising the recitation ${name}"
+      VERBATIM)
+    list(APPEND files ${wav})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
