@@ -120,6 +120,13 @@ class Bot:
         self.at(self.t + 0.05, "mouse up 0")
         self.t += 0.1
 
+    def advance(self, lines, which, later="Lanjut"):
+        """Presses a conversation's "Lanjut" once for each of its lines, a little over a second
+        apart, so each is typed out before the next."""
+        for i in range(lines):
+            self.wait(1.2)
+            self.click(1160, 60, f"Lanjut ({which} conversation)" if i == 0 else later)
+
     def tap(self, name, comment=""):
         self.at(self.t, f"tap {name}", comment)
         self.t += 0.1
@@ -162,15 +169,11 @@ def forest(speech_dir, t0, ghosts, pointer=(0, 0)):
     b.walk_to((62.6, 43.2), "up the path to the man")
     b.wait(0.5)
     b.click(640, 518, "Bicara", looking=True)
-    for i in range(13):
-        b.wait(1.2)
-        b.click(1160, 60, "Lanjut (first conversation)" if i == 0 else "Lanjut")
+    b.advance(13, "first")
     b.wait(2.5)
     b.click(640, 518, "Buka mata batin")
     b.wait(12.5)
-    for i in range(7):
-        b.wait(1.2)
-        b.click(1160, 60, "Lanjut (second conversation)" if i == 0 else "Lanjut")
+    b.advance(7, "second")
     b.wait(2.5)
     b.click(640, 518, "Ambil Alquran")
     b.wait(1.0)
@@ -222,9 +225,7 @@ def forest(speech_dir, t0, ghosts, pointer=(0, 0)):
     b.walk_to((28.0, 99.9), "to Sulis")
     b.wait(0.5)
     b.click(640, 518, "Bicara dengan Sulis", looking=True)
-    for i in range(12):
-        b.wait(1.2)
-        b.click(1160, 60, "Lanjut (third conversation)" if i == 0 else "")
+    b.advance(12, "third", later="")
     b.wait(1.0)
     b.click(1110, 276, "Tutup")
     b.wait(1.0)

@@ -84,9 +84,9 @@ class MutatedRoutes(unittest.TestCase):
     refused with a message naming the file, never anything else."""
 
     def test_every_mutant_is_made_or_refused(self):
-        spec = importlib.util.spec_from_file_location("route", ROUTE)
-        route = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(route)
+        found = importlib.util.spec_from_file_location("route", ROUTE)
+        route = importlib.util.module_from_spec(found)
+        found.loader.exec_module(route)
         bots = os.path.join(os.path.dirname(ROUTE), "..", "..", "tests", "bots")
         sources = [open(os.path.join(bots, n), "rb").read()
                    for n in sorted(os.listdir(bots)) if n.endswith(".route")]
