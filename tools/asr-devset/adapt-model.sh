@@ -7,7 +7,9 @@
 # Writes OUT_DIR/en-us, the adapted acoustic model (mdef, feat.params, noisedict as they were):
 #   mllr      means moved by one global MLLR transform (rooms and microphones shift every sound
 #             alike, and one transform learns that without learning the voices)
-#   map       means, variances, mixture weights and transitions by MAP with prior weight TAU
+#   map       means, variances, mixture weights and transitions by MAP: with prior weight TAU if
+#             given (larger keeps the model nearer to where it started), else with the weight
+#             map_adapt estimates from the variances and the counts
 #   mllr+map  MAP on top of the MLLR-moved means
 # The statistics pass reads mixture_weights, which the packaged model lacks: it is recovered
 # from sendump first (sendump-to-mixw.py), and written back as sendump after MAP.
@@ -20,7 +22,7 @@ adapt=$(cd "${1:?usage: adapt-model.sh ADAPT_DIR MODEL_DIR OUT_DIR [mllr|map|mll
 model=$(cd "${2:?model folder}" && pwd)
 out=${3:?output folder}
 mode=${4:-mllr}
-tau=${5:-10}
+tau=${5:-}
 st=/usr/lib/sphinxtrain
 for tool in "$st/bw" "$st/mllr_solve" "$st/mllr_transform" "$st/map_adapt" "$st/mk_s2sendump"; do
   [[ -x $tool ]] || { echo "adapt-model: $tool is missing (apt-get install sphinxtrain)" >&2; exit 1; }
@@ -67,7 +69,9 @@ if [[ $mode == map || $mode == mllr+map ]]; then
   cp "$work/base"/* "$work/prior/"
   cp "$out/en-us/means" "$work/prior/means"
   [[ $mode == mllr+map ]] && stats "$work/prior"
-  "$st/map_adapt" -moddeffn "$work/mdef.txt" -ts2cbfn .ptm. -tau "$tau" \
+  weight=()
+  [[ -n $tau ]] && weight=(-fixedtau yes -tau "$tau")
+  "$st/map_adapt" -moddeffn "$work/mdef.txt" -ts2cbfn .ptm. "${weight[@]}" \
     -meanfn "$work/prior/means" -varfn "$work/prior/variances" \
     -mixwfn "$work/prior/mixture_weights" -tmatfn "$work/prior/transition_matrices" \
     -accumdir "$work/accum" -mapmeanfn "$out/en-us/means" -mapvarfn "$out/en-us/variances" \

@@ -4,9 +4,10 @@ microphones make them sound.
 
     tools/asr-devset/build-roomset.py OUT_DIR [--jobs N]
 
-Voices are espeak-ng's Indonesian and Malay voices and variants and Festival's Czech and Russian
-voices (built from recordings of real speakers), each reading the Latin line respelt for its
-language. Every recording passes through a room (sox reverb: reverberance, damping, size and
+Voices are espeak-ng's Indonesian and Malay voices and variants, Festival's Czech, Russian,
+Hindi, Telugu and US English voices and flite's English voices (built from recordings of real
+speakers), each reading the Latin line respelt for its language (in its script for the Indic
+voices). Every recording passes through a room (sox reverb: reverberance, damping, size and
 pre-delay of its own), a microphone (band limits, a cheap capsule's resonance, automatic gain,
 clipping) and noise at a level of its own. Speeds run from slow to quick.
 
@@ -17,6 +18,7 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
   room-both.tsv     held-out voices in held-out rooms
   room-all.tsv      the four
   room-dev.tsv      development voices (DEV_VOICES) in tuning rooms: tuned on beside room-tune
+  room-dev-real.tsv two voices of real speakers (REAL_DEV_VOICES) in tuning rooms: the same
   adapt/            tuning voices and the adaptation voices (ADAPT_VOICES) in tuning rooms and
                     dry, at other speeds and pitches, with
                     transcriptions (adapt.fileids, adapt.transcription) for adapting the acoustic
@@ -58,6 +60,20 @@ ADAPT_VOICES = [("espeak", v) for v in (
     "id+edward", "ms+Gene", "ms+Lee", "id+anika", "id+Storm", "id+iven2", "id+Jacky", "id+zac",
     "id+klatt4", "id+norbert", "id+shelby", "id+travis", "id+victor", "id+aunty", "ms+john",
     "id+max", "id+paul")]
+
+# Voices built from recordings of real speakers, unlike espeak's: Festival's Hindi and Telugu
+# voices reading the line in their own scripts, its US English voices and flite's English voices
+# reading it respelt for English. Adaptation only, each in every tuning room: the model hears the
+# rooms through voices that are not one synthesiser's. (Festival's Marathi voice is its Hindi
+# speaker again.)
+REAL_VOICES = [
+    ("festival", "hindi_NSK_diphone"), ("festival", "telugu_NSK_diphone"),
+    ("festival", "kal_diphone"), ("festival", "cmu_us_slt_arctic_hts"),
+    ("flite", "flite:awb"), ("flite", "flite:kal16"), ("flite", "flite:slt"),
+]
+# Two more such voices, of speakers in no list above, kept out of adaptation and read in the
+# tuning rooms (room-dev-real.tsv): levers are chosen on them beside room-dev.
+REAL_DEV_VOICES = [("festival", "ked_diphone"), ("flite", "flite:rms")]
 
 # Development voices: in no adaptation and no held-out list, read in the tuning rooms
 # (room-dev.tsv), so that the thresholds can be chosen on voices the model was not adapted on.
@@ -117,9 +133,110 @@ RUSSIAN = [("sy", "ш"), ("sh", "ш"), ("kh", "х"), ("ng", "нг"), ("ny", "н�
            ("t", "т"), ("u", "у"), ("v", "в"), ("w", "в"), ("y", "й"), ("z", "з"), ("x", "кс")]
 
 
+# Indonesian letters as syllables of an Indic script (Devanagari for Hindi and Marathi, Telugu):
+# consonant letters, vowel letters after a consonant (the inherent "a" is none), vowels standing
+# alone, and the sign that strips a consonant of its vowel.
+INDIC = {
+    "devanagari": {
+        "cons": {"kh": "ख़", "ng": "ङ", "ny": "ञ", "sy": "श", "sh": "श", "dz": "ज़", "b": "ब",
+                 "c": "च", "d": "द", "f": "फ़", "g": "ग", "h": "ह", "j": "ज", "k": "क", "l": "ल",
+                 "m": "म", "n": "न", "p": "प", "q": "क़", "r": "र", "s": "स", "t": "त", "v": "व",
+                 "w": "व", "y": "य", "z": "ज़", "x": "क्स"},
+        "signs": {"a": "", "i": "ि", "u": "ु", "e": "े", "o": "ो"},
+        "vowels": {"a": "अ", "i": "इ", "u": "उ", "e": "ए", "o": "ओ"},
+        "virama": "्",
+        "final_virama": False,  # a Hindi or Marathi reader drops a word's last "a" by himself
+        "stop": "।",
+    },
+    "telugu": {
+        "cons": {"kh": "ఖ", "ng": "ఙ", "ny": "ఞ", "sy": "శ", "sh": "శ", "dz": "జ", "b": "బ",
+                 "c": "చ", "d": "ద", "f": "ఫ", "g": "గ", "h": "హ", "j": "జ", "k": "క", "l": "ల",
+                 "m": "మ", "n": "న", "p": "ప", "q": "క", "r": "ర", "s": "స", "t": "త", "v": "వ",
+                 "w": "వ", "y": "య", "z": "జ", "x": "క్స"},
+        "signs": {"a": "", "i": "ి", "u": "ు", "e": "ె", "o": "ొ"},
+        "vowels": {"a": "అ", "i": "ఇ", "u": "ఉ", "e": "ఎ", "o": "ఒ"},
+        "virama": "్",
+        "final_virama": True,
+        "stop": ".",
+    },
+}
+INDIC_VOICES = {"hindi_NSK_diphone": "devanagari", "marathi_NSK_diphone": "devanagari",
+                "telugu_NSK_diphone": "telugu"}
+
+# Indonesian letters as an English reader would spell them to say the same: one syllable a word
+# ("bis mil la hir"), its vowel spelt as English spells the Indonesian one.
+ENGLISH_VOWELS = {"a": "ah", "i": "ee", "u": "oo", "e": "eh", "o": "oh"}
+ENGLISH_CONS = {"kh": "kh", "ng": "ng", "ny": "ny", "sy": "sh", "sh": "sh", "dz": "z", "c": "ch",
+                "j": "j", "q": "k", "x": "x", "w": "w", "y": "y"}
+ENGLISH_VOICES = ("kal_diphone", "ked_diphone", "cmu_us_slt_arctic_hts")
+
+
+def letters(word):
+    """The word as consonant and vowel units ("sy", "a", "i", ...)."""
+    units, i = [], 0
+    while i < len(word):
+        two = word[i:i + 2]
+        if two in ("kh", "ng", "ny", "sy", "sh", "dz"):
+            units.append(two)
+            i += 2
+        else:
+            units.append(word[i])
+            i += 1
+    return units
+
+
+def to_indic(text, script):
+    table = INDIC[script]
+    words = []
+    for word in text.lower().split():
+        out, after_consonant = [], False
+        for u in letters(re.sub(r"[^a-z]", "", word)):
+            if u in "aiueo":
+                out.append(table["signs"][u] if after_consonant else table["vowels"][u])
+                after_consonant = False
+            else:
+                if after_consonant:
+                    out.append(table["virama"])
+                out.append(table["cons"].get(u, ""))
+                after_consonant = True
+        if after_consonant and table["final_virama"]:
+            out.append(table["virama"])
+        words.append("".join(out))
+    # The full stop ends the line where it ends: without it these voices trail a breath of noise.
+    return " ".join(words) + table["stop"]
+
+
+def to_english(text):
+    syllables = []
+    for word in text.lower().split():
+        units = letters(re.sub(r"[^a-z]", "", word))
+        # A consonant between two vowels opens the next syllable; of two or more, the last does.
+        # Two vowels in a row are two syllables ("a u dzu").
+        current, voiced = "", False
+        for n, u in enumerate(units):
+            if u in "aiueo":
+                if voiced:
+                    syllables.append(current)
+                    current = ""
+                current += ENGLISH_VOWELS[u]
+                voiced = True
+                continue
+            if voiced and n + 1 < len(units) and units[n + 1] in "aiueo":
+                syllables.append(current)
+                current, voiced = "", False
+            current += ENGLISH_CONS.get(u, u)
+        if current:
+            syllables.append(current)
+    return " ".join(syllables)
+
+
 def respell(text, voice):
     """The Latin line as a reader of the voice's language would write it to say it the same."""
     text = text.replace("-", " ").replace("'", "")
+    if voice in INDIC_VOICES:
+        return to_indic(text, INDIC_VOICES[voice])
+    if voice in ENGLISH_VOICES or voice.startswith("flite:"):
+        return to_english(text)
     if not voice.startswith(("czech", "msu_ru")):
         return text
     rules = CZECH if voice.startswith("czech") else RUSSIAN
@@ -147,6 +264,9 @@ def synthesise(engine, voice, speed, pitch, text, raw):
     wpm, stretch = speed
     if engine == "espeak":
         run(["espeak-ng", "-v", voice, "-s", str(wpm), "-p", str(pitch), "-w", raw, "--", text])
+    elif engine == "flite":
+        run(["flite", "-voice", voice.split(":")[1], "--setf", f"duration_stretch={stretch}",
+             "-t", text, "-o", raw])
     else:
         data = text.encode("iso-8859-2" if voice.startswith("czech") else "utf-8")
         run(["text2wave", "-eval", f"(voice_{voice})",
@@ -189,8 +309,10 @@ def render(job):
             length = None
         else:
             synthesise(engine, voice, speed, pitch, respell(text, voice), raw)
+            # The Indic voices breathe a faint noise before and after the line: cut it too.
+            floor = "1%" if voice in INDIC_VOICES else "0.2%"
             run(["sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16", speech,
-                 "silence", "1", "0.02", "0.2%", "reverse", "silence", "1", "0.02", "0.2%",
+                 "silence", "1", "0.02", floor, "reverse", "silence", "1", "0.02", floor,
                  "reverse", "gain", "-n", "-3"])
             length = float(subprocess.check_output(["soxi", "-D", speech]).decode())
             run(["sox", "-R", speech, padded, "pad", "0.6", "1.2"])
@@ -236,6 +358,7 @@ def plan(out):
         "room-rooms": (TUNE_VOICES, HELDOUT_ROOMS),
         "room-both": (HELDOUT_VOICES, HELDOUT_ROOMS),
         "room-dev": (DEV_VOICES, TUNE_ROOMS),
+        "room-dev-real": (REAL_DEV_VOICES, TUNE_ROOMS),
     }
     jobs = {}
     for split, (voices, rooms) in splits.items():
@@ -268,11 +391,11 @@ def plan(out):
     adapt = jobs.setdefault("adapt", [])
     conditions = [None] + list(TUNE_ROOMS)
     for p, (heard, latin) in enumerate(phrases):
-        for v, (engine, voice) in enumerate(TUNE_VOICES + ADAPT_VOICES):
+        for v, (engine, voice) in enumerate(TUNE_VOICES + ADAPT_VOICES + REAL_VOICES):
             for c, room in enumerate(conditions):
-                # The adaptation voices are many and alike: each reads a phrase dry and in one
-                # room, so that they do not outweigh the tuning voices (Festival's above all).
-                extra = v >= len(TUNE_VOICES)
+                # The espeak adaptation voices are many and alike: each reads a phrase dry and in
+                # one room, so that they do not outweigh the voices of real speakers.
+                extra = (engine, voice) in ADAPT_VOICES
                 if extra and c not in (0, 1 + (p + v) % len(TUNE_ROOMS)):
                     continue
                 speed = ADAPT_SPEEDS[(p + v + c) % len(ADAPT_SPEEDS)]
@@ -280,9 +403,9 @@ def plan(out):
                 name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
                 adapt.append((adapt_dir, name, engine, voice, speed, pitch,
                               TUNE_ROOMS[room] if room else None, heard, latin))
-                if engine == "festival":
-                    # Festival's voices, built from recordings of real speakers, are few: each
-                    # reads every phrase twice, the second time at another speed.
+                if engine == "festival" and (engine, voice) in TUNE_VOICES:
+                    # Festival's tuning voices, built from recordings of real speakers, are few:
+                    # each reads every phrase twice, the second time at another speed.
                     again = ADAPT_SPEEDS[(p + v + c + 2) % len(ADAPT_SPEEDS)]
                     adapt.append((adapt_dir, f"p{p + 1}-{slug(voice)}-{again[0]}-{room or 'dry'}-b",
                                   engine, voice, again, pitch, TUNE_ROOMS[room] if room else None,
@@ -294,9 +417,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("out")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
-    parser.add_argument("--only", choices=["adapt", "room-dev"], help="make this part alone")
+    parser.add_argument("--only", choices=["adapt", "room-dev", "room-dev-real"], help="make this part alone")
     args = parser.parse_args()
-    for tool in ("espeak-ng", "sox", "soxi", "text2wave"):
+    for tool in ("espeak-ng", "sox", "soxi", "text2wave", "flite"):
         if shutil.which(tool) is None:
             sys.exit(f"build-roomset: {tool} is missing (tools/setup.sh)")
     out = os.path.abspath(args.out)
