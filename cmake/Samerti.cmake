@@ -20,11 +20,24 @@ function(samerti_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# samerti_library(NAME SOURCES ... [LIBS ...]): a static library of our own code. Headers are
-# included from the repository root ("engine/math/Vec.h").
+# samerti_library(NAME [STATIC] SOURCES ... [LIBS ...]): a library of our own code, static unless
+# SAMERTI_SHARED_LIBS is on and it is not marked STATIC (the sanitizer build: one copy of the instrumented engine and game
+# instead of one in each of thirty test binaries keeps its build folder a few hundred megabytes).
+# Headers are included from the repository root ("engine/math/Vec.h").
+option(SAMERTI_SHARED_LIBS "Build our own libraries as shared libraries" OFF)
+if(SAMERTI_SHARED_LIBS)
+  # Installed, they sit beside the game's binary (lib/samerti), which finds them there.
+  include(GNUInstallDirs)
+  set(CMAKE_INSTALL_RPATH "$ORIGIN")
+endif()
 function(samerti_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;LIBS" ${ARGN})
+  if(SAMERTI_SHARED_LIBS AND NOT ARG_STATIC)
+    add_library(${name} SHARED ${ARG_SOURCES})
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/samerti)
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${SAMERTI_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
