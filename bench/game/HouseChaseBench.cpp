@@ -24,7 +24,7 @@ using test::Scenario;
 constexpr int kLapFrames = 180;
 
 std::string walkingScript() {
-    std::string script = "0 key down W\n";
+    std::string script = "0 key down W\n0 mouse down 1\n";  // turning: a right-button drag
     for (int i = 1; i <= 58; ++i) script += std::to_string(0.05 * i) + " mouse move 6 0\n";
     return script + "2.95 key up W\n";
 }

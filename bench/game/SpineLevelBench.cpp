@@ -25,7 +25,7 @@ std::string walkingScript(ControlScheme controls) {
     std::string script;
     if (controls == ControlScheme::Touch)
         script += "0 touch begin 1 200 200\n0 touch begin 2 900 360\n0.05 touch move 1 200 300\n";
-    else script += "0 key down W\n";
+    else script += "0 key down W\n0 mouse down 1\n";  // turning: a right-button drag
     for (int i = 1; i <= 78; ++i) {
         const std::string at = std::to_string(0.05 * i);
         script += controls == ControlScheme::Touch

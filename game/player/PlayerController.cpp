@@ -12,6 +12,7 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
 #include "engine/ui/JoystickWidget.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/UiImage.h"
 #include "game/enemy/HidePlace.h"
 #include "game/flow/GameControll.h"
@@ -194,6 +195,7 @@ void PlayerController::readLookInput() {
     if (!input) return;
     const float scale = sensitivty * mouseSensetivity;
     if (pc) {
+        if (!mouseTurns(*input)) return;
         Look.x += input->getAxis("Mouse X") * scale;
         Look.y -= input->getAxis("Mouse Y") * scale;
         return;
@@ -209,6 +211,20 @@ void PlayerController::readLookInput() {
         Look.x += touch.deltaPosition.x * scale * step;
         Look.y -= touch.deltaPosition.y * scale * step;
     }
+}
+
+// A captured cursor turns the view with every movement. A free one (a window whose on-screen
+// buttons are clicked) turns it only while dragged: with the right button anywhere, or with the
+// left one pressed away from the on-screen controls, as a finger turns it on a touch screen. So
+// moving to a button to click it leaves the view where it was.
+bool PlayerController::mouseTurns(const Input& input) {
+    if (input.cursorLocked()) return true;
+    if (input.getMouseButtonDown(0)) {
+        const Ui* ui = world().tryService<Ui>();
+        leftDragTurns_ = !(ui && ui->raycast(input.mousePosition()));
+    }
+    if (!input.getMouseButton(0)) leftDragTurns_ = false;
+    return input.getMouseButton(1) || leftDragTurns_;
 }
 
 void PlayerController::applyLook() {

@@ -42,6 +42,7 @@ class ClipPlayer;
 class GameControll;
 class HidePlace;
 class Inventory;
+class Input;
 class SceneObject;
 class Transform;
 class UiImage;
@@ -130,6 +131,7 @@ private:
 
     void readMoveInput();
     void readLookInput();
+    [[nodiscard]] bool mouseTurns(const Input& input);
     void applyLook();
     void walkingState();
     void moveBody();
@@ -147,6 +149,7 @@ private:
     bool lookLimited_ = false;    // clampByY as the look last saw it
     bool crouchPending_ = false;  // a press reported in a frame without a physics step
     bool dropPending_ = false;
+    bool leftDragTurns_ = false;  // the left button went down away from the on-screen controls
     std::int64_t pressesTakenFrame_ = -1;  // the frame whose presses a physics step took
 };
 

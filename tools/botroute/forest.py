@@ -13,9 +13,9 @@ The walk is absolute in time: where she goes and what she clicks is fixed, but t
 come when the forest controller's seeded timers say. Their times are the constants below, read
 off a run (the first "vibrate" line that is followed by the verse panel); when the forest, the
 house bot or anything that draws random numbers changes, read them again from a run with the new
-routes and write them here. The turns are worked out from the positions: in the keyboard-and-mouse
-scheme every mouse move turns the view while she may look around (not while she is held still by
-a conversation, a panel or a stopped clock), so clicks made while she may look are counted in.
+routes and write them here. The turns are worked out from the positions and made as the mouse
+turns the view in a window, by dragging with the right button; moving the pointer to click does
+not turn her.
 Each leg is checked against the trees and rocks of assets/levels/hutan.txt; a leg that passes
 too close to one is reported on stderr.
 """
@@ -74,7 +74,6 @@ class Bot:
         self.speech_dir = speech_dir
         self.t, self.pos = t, pos
         self.yaw = self.pitch = 0.0
-        self.mx = self.my = 0  # the mouse pointer
         self.lines, self.mic = [], []
 
     def at(self, t, action, comment=""):
@@ -86,16 +85,14 @@ class Bot:
     def turn_to(self, yaw):
         pixels = round(((yaw - self.yaw + 540) % 360 - 180) / DEGREES_PER_PIXEL)
         if pixels:
-            self.at(self.t, f"mouse move {pixels} 0")
-        self.mx += pixels
+            self.drag(f"mouse move {pixels} 0")
         self.yaw += pixels * DEGREES_PER_PIXEL
         self.t += 0.1
 
     def pitch_to(self, pitch):  # degrees, down is positive
         pixels = round((pitch - self.pitch) / DEGREES_PER_PIXEL)
         if pixels:
-            self.at(self.t, f"mouse move 0 {-pixels}")
-        self.my -= pixels
+            self.drag(f"mouse move 0 {-pixels}")
         self.pitch = max(-80, min(80, self.pitch + pixels * DEGREES_PER_PIXEL))
         self.t += 0.1
 
@@ -109,12 +106,13 @@ class Bot:
         self.t += 0.2
         self.pos = target
 
-    def click(self, x, y, comment="", looking=False):
-        """`looking`: she may look around, so the pointer's move turns her."""
-        if looking:
-            self.yaw += (x - self.mx) * DEGREES_PER_PIXEL
-            self.pitch = max(-80, min(80, self.pitch - (y - self.my) * DEGREES_PER_PIXEL))
-        self.mx, self.my = x, y
+    def drag(self, move):
+        """A move of the mouse with its right button held, which turns the view."""
+        self.at(self.t, "mouse down 1")
+        self.at(self.t, move)
+        self.at(self.t + 0.03, "mouse up 1")
+
+    def click(self, x, y, comment=""):
         self.at(self.t, f"mouse to {x} {y}", comment)
         self.at(self.t, "mouse down 0")
         self.at(self.t + 0.05, "mouse up 0")
@@ -159,16 +157,15 @@ class Bot:
         return "\n".join(out) + "\n"
 
 
-def forest(speech_dir, t0, ghosts, pointer=(0, 0)):
+def forest(speech_dir, t0, ghosts):
     """The forest from the location select opened at `t0`; the chasing ghosts come at `ghosts`
     (the second, when there is one, drains her health and the rewarded advert revives her)."""
     b = Bot(speech_dir, t0 + 0.5, (61, 9))
-    b.mx, b.my = pointer
     b.click(870, 370, "Hutan")
     b.t = t0 + 16  # the intro: the controls come 10 s in, the dark lifts by 16 s
     b.walk_to((62.6, 43.2), "up the path to the man")
     b.wait(0.5)
-    b.click(640, 518, "Bicara", looking=True)
+    b.click(640, 518, "Bicara")
     b.advance(13, "first")
     b.wait(2.5)
     b.click(640, 518, "Buka mata batin")
@@ -224,7 +221,7 @@ def forest(speech_dir, t0, ghosts, pointer=(0, 0)):
     b.walk_to((27, 98.5), "past where the kuntilanak stood")
     b.walk_to((28.0, 99.9), "to Sulis")
     b.wait(0.5)
-    b.click(640, 518, "Bicara dengan Sulis", looking=True)
+    b.click(640, 518, "Bicara dengan Sulis")
     b.advance(12, "third", later="")
     b.wait(1.0)
     b.click(1110, 276, "Tutup")
@@ -234,7 +231,7 @@ def forest(speech_dir, t0, ghosts, pointer=(0, 0)):
                        ((49.6, 116.2), "onto LARAS's grave")]:
         b.walk_to(p, comment)
     b.wait(0.5)
-    b.click(640, 518, "Baca: the prayer", looking=True)
+    b.click(640, 518, "Baca: the prayer")
     at = b.t + 1.0
     for name in ("bismillah", "alhamdu", "arrahman"):
         last = at
@@ -275,7 +272,7 @@ def main():
         return 2
     speech = args[0]
     hutan = forest(speech, 0, HUTAN_GHOSTS)
-    tamat = forest(speech, TAMAT_LOCATION_SELECT, (TAMAT_GHOST,), pointer=(640, 400))
+    tamat = forest(speech, TAMAT_LOCATION_SELECT, (TAMAT_GHOST,))
     outputs = {
         "hutan.route": hutan.route(0, HUTAN_HEADER),
         "hutan.mic": "# What the forest hears in hutan.route: each verse a little after it is "

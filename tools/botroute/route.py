@@ -17,8 +17,9 @@ order. `#` starts a comment; a line `## TEXT` is copied into the script as a com
     click X Y        left click at pixel X, Y (origin bottom-left); takes 0.1 s
     walk M, back M   walk forward or backward M metres (the axis "Vertical")
     right M, left M  step sideways M metres (the axis "Horizontal")
-    turn D           turn right D degrees (negative: left); takes one frame's worth, 0.05 s
-    look D           look down D degrees (negative: up); takes 0.05 s
+    turn D           turn right D degrees (negative: left), a drag with the right mouse button;
+                     takes 0.05 s
+    look D           look down D degrees (negative: up), dragged the same way; takes 0.05 s
     tap NAME         tap the virtual button NAME; takes 0.1 s
     ACTION ...       any other line of an input script (press, release, axis, key, mouse, touch),
                      played as it stands at the current time; takes no time
@@ -124,7 +125,10 @@ def compile_routes(paths):
             elif op in ("turn", "look"):
                 need(1)
                 pixels = round(number(args[0], where) / per_pixel)
+                # A drag with the right button: a free cursor turns the view only while dragged.
+                emit("mouse down 1")
                 emit(f"mouse move {pixels} 0" if op == "turn" else f"mouse move 0 {-pixels}")
+                emit("mouse up 1", t + 0.03)
                 t += 0.05
             elif op == "tap":
                 need(1)

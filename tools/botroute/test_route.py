@@ -41,7 +41,8 @@ class Script(unittest.TestCase):
         self.assertIn("# the second part", out)
         self.assertEqual(actions(out), [
             ["1", "axis Vertical 1"], ["2", "axis Vertical 0"],
-            ["2", "mouse move 450 0"], ["2.05", "tap Interact"],
+            ["2", "mouse down 1"], ["2", "mouse move 450 0"], ["2.03", "mouse up 1"],
+            ["2.05", "tap Interact"],
             ["2.15", "axis Vertical -1"], ["4.15", "axis Vertical 0"],
             ["7.15", "mouse to 10 20"], ["7.15", "mouse down 0"], ["7.2", "mouse up 0"]])
 

@@ -49,7 +49,7 @@ TEST(HidePlace, EnteringAndLeavingABedAndAChest) {
         Transform& body = s.find("Player").transform();
         const Transform& inside = place.transform().find("Masuk")->object().transform();
         const Transform& outside = place.transform().find("Keluar")->object().transform();
-        s.play("0 mouse move 300 100\n");  // she looks somewhere before she hides
+        s.play("0 mouse down 1\n0 mouse move 300 100\n");  // she looks somewhere before she hides
         s.seconds(0.1f);
         const int soundsBefore = s.world().service<Audio>().soundCount();
 
@@ -72,7 +72,7 @@ TEST(HidePlace, EnteringAndLeavingABedAndAChest) {
         }
 
         // Inside she looks around; leaving puts her exactly at the way out whatever she looked at.
-        s.play("0 mouse move -400 200\n");
+        s.play("0 mouse down 1\n0 mouse move -400 200\n");
         s.seconds(0.5f);
         EXPECT_EQ(p.hidePlace.get(), &place);
         s.play("0 tap Unhide\n");

@@ -54,7 +54,8 @@ struct House {
     // Puts the player's body at `position` (her centre; she stands on the floor at y 1.05).
     void putPlayer(Vec3 position) const { s.find("Player").transform().setPosition(position); }
 
-    // An input script, from now, that turns the view from where it looks onto `point`.
+    // An input script, from now, that turns the view from where it looks onto `point` (a drag
+    // with the right button, as a mouse turns it in a window).
     std::string lookAt(Vec3 point) const {
         const PlayerController& p = player();
         const Vec3 eye = p.cameraTransform->position();
@@ -64,8 +65,8 @@ struct House {
         const float perPixel = 0.1f * p.sensitivty * p.mouseSensetivity;  // degrees per pixel
         const float dx = deltaAngle(p.Look.x, yaw) / perPixel;
         const float dy = -(pitch - p.Look.y) / perPixel;
-        return "0 mouse move " + std::to_string(int(std::lround(dx))) + " " +
-               std::to_string(int(std::lround(dy))) + "\n";
+        return "0 mouse down 1\n0 mouse move " + std::to_string(int(std::lround(dx))) + " " +
+               std::to_string(int(std::lround(dy))) + "\n0 mouse up 1\n";
     }
 
     // Turns the view onto `point`, then taps Interact.

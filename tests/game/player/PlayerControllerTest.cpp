@@ -11,7 +11,10 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CharacterMover.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 #include "game/enemy/HidePlace.h"
 #include "game/flow/GameControll.h"
 #include "game/player/PlayerController.h"
@@ -116,7 +119,7 @@ TEST(PlayerWalk, WalkingPlaysTheBobAndHidesTheHelpButtonStandingStillPlaysIdle) 
 }
 
 TEST(PlayerWalk, LockedMovementStopsWalkingButNotLooking) {
-    Scenario s(level("3.5 key down W\n3.5 mouse move 50 0\n"));
+    Scenario s(level("3.5 key down W\n3.5 mouse down 1\n3.5 mouse move 50 0\n"));
     PlayerController& p = s.get<PlayerController>("Player");
     s.seconds(kReleased);
     p.lockedMovement = true;
@@ -130,7 +133,7 @@ TEST(PlayerWalk, LockedMovementStopsWalkingButNotLooking) {
 }
 
 TEST(PlayerWalk, FrozenPlayerNeitherMovesNorLooksNorActsOnButtons) {
-    Scenario s(level("3.5 key down W\n3.5 mouse move 50 30\n3.5 tap Crouch\n3.5 tap Drop\n"));
+    Scenario s(level("3.5 key down W\n3.5 mouse down 1\n3.5 mouse move 50 30\n3.5 tap Crouch\n3.5 tap Drop\n"));
     PlayerController& p = s.get<PlayerController>("Player");
     Inventory& hand = s.get<Inventory>("Player");
     s.seconds(kReleased);
@@ -163,7 +166,7 @@ TEST(PlayerLook, MouseTurnsBodyAndCameraByTheFramesMovementOnce) {
          {Case{0.02f, std::nullopt, 2}, Case{0.01f, std::nullopt, 2}, Case{0.05f, std::nullopt, 2},
           Case{0.02f, 0.5f, 1}, Case{0.01f, 1.5f, 3}}) {
         SCOPED_TRACE(c.frameDt);
-        ScenarioOptions o = level("3.5 mouse move 40 -50\n4 mouse move -10 0\n", c.frameDt);
+        ScenarioOptions o = level("3.5 mouse down 1\n3.5 mouse move 40 -50\n4 mouse move -10 0\n", c.frameDt);
         if (c.storedSensitivity)
             o.beforeLoad = [v = *c.storedSensitivity](Scenario& s) {
                 s.settings().setFloat("Sensitivity", v);
@@ -182,8 +185,52 @@ TEST(PlayerLook, MouseTurnsBodyAndCameraByTheFramesMovementOnce) {
     }
 }
 
+// In a window the cursor is free and clicks the on-screen buttons: moving it to one must not turn
+// her. So a free cursor turns the view only while dragged, with the right button anywhere or
+// with the left one pressed away from the controls; a captured cursor turns it with every move.
+TEST(PlayerLook, AFreeCursorTurnsTheViewOnlyWhileDragged) {
+    struct Case {
+        const char* name;
+        bool captured;
+        std::string input;  // BUTTON stands for the help button's middle
+        bool turns;
+    };
+    const Case cases[] = {
+        {"a plain move", false, "0 mouse to 900 400\n0.1 mouse move 40 0\n", false},
+        {"to a button and a click", false, "0 mouse to BUTTON\n0.1 mouse down 0\n0.15 mouse up 0\n",
+         false},
+        {"a right drag", false, "0 mouse down 1\n0 mouse move 40 0\n0.1 mouse up 1\n", true},
+        {"a left drag off the controls", false,
+         "0 mouse to 900 400\n0.05 mouse down 0\n0.1 mouse move 40 0\n0.2 mouse up 0\n", true},
+        {"a left drag from a button", false,
+         "0 mouse to BUTTON\n0.05 mouse down 0\n0.1 mouse move 40 0\n0.2 mouse up 0\n", false},
+        {"a move after the drag", false,
+         "0 mouse down 1\n0.05 mouse up 1\n0.1 mouse move 40 0\n", false},
+        {"a captured cursor's move", true, "0 mouse move 40 0\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s(level());
+        s.seconds(3.5f);  // the lives screen has let her go
+        if (c.captured) s.world().service<Input>().setCursorLocked(true);
+        const Vec2 button =
+            s.world().service<Ui>().screenRect(s.get<UiRect>("TombolBantuan")).center();
+        std::string input = c.input;
+        if (const size_t at = input.find("BUTTON"); at != std::string::npos)
+            input.replace(at, 6, std::to_string(int(button.x)) + " " + std::to_string(int(button.y)));
+        const PlayerController& p = s.get<PlayerController>("Player");
+        const float before = p.Look.x;
+        s.play(input);
+        s.seconds(0.4f);
+        if (c.turns)
+            EXPECT_NEAR(p.Look.x - before, 8, 1e-3);  // 40 pixels x 0.1 x sensitivty 2
+        else
+            EXPECT_FLOAT_EQ(p.Look.x, before);
+    }
+}
+
 TEST(PlayerLook, PitchStopsAtItsLimitsWithoutGatheringBeyondThem) {
-    Scenario s(level("3.5 mouse move 0 1000\n4 mouse move 0 -10\n"));
+    Scenario s(level("3.5 mouse down 1\n3.5 mouse move 0 1000\n4 mouse move 0 -10\n"));
     PlayerController& p = s.get<PlayerController>("Player");
     s.seconds(3.8f);
     EXPECT_FLOAT_EQ(p.Look.y, -80);
@@ -195,7 +242,7 @@ TEST(PlayerLook, PitchStopsAtItsLimitsWithoutGatheringBeyondThem) {
 // them acts when play resumes.
 TEST(PlayerLook, PausedGameNeitherTurnsNorTakesPresses) {
     Scenario s(
-        level("3.5 tap Pause\n3.8 mouse move 40 0\n3.8 tap Crouch\n3.8 tap Drop\n4 tap Pause\n"));
+        level("3.5 tap Pause\n3.8 mouse down 1\n3.8 mouse move 40 0\n3.8 tap Crouch\n3.8 tap Drop\n4 tap Pause\n"));
     PlayerController& p = s.get<PlayerController>("Player");
     Inventory& hand = s.get<Inventory>("Player");
     s.seconds(3.4f);
@@ -352,7 +399,7 @@ TEST(PlayerHide, InsideTheLookStaysWithinTheHidingPlacesLimitsAndLeavingRestores
     s.frame();
     // The entry faces yaw 90; the bed allows 90 - 60 to 90 + 60, pitch -20 to 30.
     EXPECT_NEAR(s.find("Player").transform().eulerAngles().y, 90, 1e-3);
-    s.play("0 mouse move 5000 -5000\n0.5 mouse move -10000 10000\n0.6 key down W\n1.1 key up W\n");
+    s.play("0 mouse down 1\n0 mouse move 5000 -5000\n0.5 mouse move -10000 10000\n0.6 key down W\n1.1 key up W\n");
     s.seconds(0.3f);
     EXPECT_NEAR(p.Look.x, 150, 1e-3);
     EXPECT_NEAR(p.Look.y, 30, 1e-3);
@@ -374,7 +421,7 @@ TEST(PlayerHide, InsideTheLookStaysWithinTheHidingPlacesLimitsAndLeavingRestores
     EXPECT_NEAR(distance(where(s), Vec3{10, 1.01f, -8}), 0, 0.02f);
     // Outside she faces the way the hiding place let her out, and looks freely again.
     EXPECT_NEAR(deltaAngle(s.find("Player").transform().eulerAngles().y, 180), 0, 1e-3);
-    s.play("0 mouse move 600 0\n");
+    s.play("0 mouse down 1\n0 mouse move 600 0\n");
     s.seconds(0.1f);
     EXPECT_NEAR(p.Look.x, 180 + 120, 1e-3);
 }

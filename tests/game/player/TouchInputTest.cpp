@@ -121,8 +121,8 @@ TEST(ControlSchemes, EachSchemeListensToItsOwnInput) {
         bool turns;
     };
     const Case cases[] = {
-        {ControlScheme::Pc, "3.5 key down W\n3.5 mouse move 30 0\n", true, true},
-        {ControlScheme::Touch, "3.5 key down W\n3.5 mouse move 30 0\n", false, false},
+        {ControlScheme::Pc, "3.5 key down W\n3.5 mouse down 1\n3.5 mouse move 30 0\n", true, true},
+        {ControlScheme::Touch, "3.5 key down W\n3.5 mouse down 1\n3.5 mouse move 30 0\n", false, false},
         {ControlScheme::Touch,
          "3.5 touch begin 1 200 200\n3.6 touch move 1 200 280\n3.6 touch begin 2 800 400\n3.7 "
          "touch move 2 900 400\n",

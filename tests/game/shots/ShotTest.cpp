@@ -17,6 +17,8 @@
 #include "engine/render/LaidText.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "engine/window/Window.h"
 #include "game/enemy/Enemy.h"
@@ -310,4 +312,36 @@ TEST_F(Shot, ForestWinPanel) {
     expectTexts(s,
                 {"Tamat", "Arwah Laras kini tenang. Mirna dan Sulis bisa pulang.", "Menu utama"});
     expectNoText(s, "Jongkok");  // the controls went with the prayer
+}
+
+TEST_F(Shot, ForestConversationWithTheMan) {
+    if (!window) return;
+    Scenario s(forest());
+    playIntro(s);
+    // Beside the man, whose trigger offers the talk button, facing him; his first line typed out.
+    const Vec3 man = s.find("OrangMuslim").transform().position();
+    s.find("Player").transform().setPosition({man.x, man.y + 1.05f, man.z - 1.5f});
+    ASSERT_TRUE(s.until([&] { return s.find("TombolBicara").activeInHierarchy(); }, 2))
+        << "the man offers no talk";
+    face(s.get<PlayerController>("Player"), man + Vec3{0, 1.5f, 0});
+    s.frames(2);
+    test::click(s, "TombolBicara");
+    ASSERT_TRUE(s.until([&] { return s.find("Percakapan1").activeInHierarchy(); }, 2));
+    s.seconds(3);
+    EXPECT_TRUE(inView(s.get<PlayerController>("Player"), man + Vec3{0, 1.5f, 0}, 10))
+        << "moving the pointer to the button turned her away from him";
+    s.draw(*window);
+    s.frame();
+    checkPicture(s.picture(), "hutan-percakapan");
+    // The typed line sits inside its panel with a margin on every side.
+    const std::vector<LaidText> texts = s.texts();
+    const LaidText* line = drawnOn(texts, "TeksPercakapan1");
+    ASSERT_TRUE(line);
+    ASSERT_FALSE(line->lines.empty());
+    EXPECT_EQ(line->lines[0].text, "Mirna : Bapak siapa? dan saya sekarang ada di mana pak?");
+    const Rect2 panel = s.world().service<Ui>().screenRect(s.get<UiRect>("Percakapan1"));
+    EXPECT_GE(line->screen.min.x - panel.min.x, 16) << "no margin on the left";
+    EXPECT_GE(line->screen.min.y - panel.min.y, 10) << "no margin below";
+    EXPECT_GE(panel.max().x - line->screen.max().x, 16) << "no margin on the right";
+    EXPECT_GE(panel.max().y - line->screen.max().y, 10) << "no margin on top";
 }
