@@ -6,7 +6,8 @@ set(SAMERTI_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 # The headers nearly every file of ours includes, precompiled once for all our libraries and once
 # for all our tests (with GoogleTest) instead of parsed again by every file: the JSON library
 # alone is a second and a half of each component's compile.
-# (The fuzz preset, on clang, leaves it off.)
+# A library compiled with other options (the recogniser's core, hidden visibility) opts out
+# with NO_PCH: clang refuses a precompiled header made another way.
 option(SAMERTI_PCH "Precompile the headers every file of ours includes" ON)
 if(SAMERTI_PCH)
   set(SAMERTI_PCH_HEADERS <string> <string_view> <vector> <memory> <functional> <map>
@@ -34,8 +35,8 @@ function(samerti_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# samerti_library(NAME [STATIC] SOURCES ... [LIBS ...]): a library of our own code, static unless
-# SAMERTI_SHARED_LIBS is on and it is not marked STATIC (the sanitizer build: one copy of the instrumented engine and game
+# samerti_library(NAME [STATIC] [NO_PCH] SOURCES ... [LIBS ...]): a library of our own code,
+# static unless SAMERTI_SHARED_LIBS is on and it is not marked STATIC (the sanitizer build: one copy of the instrumented engine and game
 # instead of one in each of thirty test binaries keeps its build folder a few hundred megabytes).
 # Headers are included from the repository root ("engine/math/Vec.h").
 option(SAMERTI_SHARED_LIBS "Build our own libraries as shared libraries" OFF)
@@ -45,7 +46,7 @@ if(SAMERTI_SHARED_LIBS)
   set(CMAKE_INSTALL_RPATH "$ORIGIN")
 endif()
 function(samerti_library name)
-  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;NO_PCH" "" "SOURCES;LIBS" ${ARGN})
   if(SAMERTI_SHARED_LIBS AND NOT ARG_STATIC)
     add_library(${name} SHARED ${ARG_SOURCES})
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/samerti)
@@ -55,7 +56,7 @@ function(samerti_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${SAMERTI_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  if(SAMERTI_PCH)
+  if(SAMERTI_PCH AND NOT ARG_NO_PCH)
     target_precompile_headers(${name} REUSE_FROM samerti_pch)
   endif()
 endfunction()
