@@ -12,7 +12,8 @@ option(SAMERTI_PCH "Precompile the headers every file of ours includes" ON)
 if(SAMERTI_PCH)
   set(SAMERTI_PCH_HEADERS <string> <string_view> <vector> <memory> <functional> <map>
                           <optional> <filesystem> <span> <nlohmann/json.hpp>)
-  file(WRITE ${CMAKE_BINARY_DIR}/samerti-pch.cpp "// the precompiled headers' own file\n")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/samerti-pch.cpp
+       CONTENT "// the precompiled headers' own file\n")
   add_library(samerti_pch OBJECT ${CMAKE_BINARY_DIR}/samerti-pch.cpp)
   target_compile_options(samerti_pch PRIVATE ${SAMERTI_WARNINGS})
   target_precompile_headers(samerti_pch PRIVATE ${SAMERTI_PCH_HEADERS})
@@ -36,8 +37,9 @@ function(samerti_add_subdirectories dir)
 endfunction()
 
 # samerti_library(NAME [STATIC] [NO_PCH] SOURCES ... [LIBS ...]): a library of our own code,
-# static unless SAMERTI_SHARED_LIBS is on and it is not marked STATIC (the sanitizer build: one copy of the instrumented engine and game
-# instead of one in each of thirty test binaries keeps its build folder a few hundred megabytes).
+# static unless SAMERTI_SHARED_LIBS is on and it is not marked STATIC (the sanitizer build: one
+# copy of the instrumented engine and game instead of one in each of thirty test binaries keeps
+# its build folder about a gigabyte).
 # Headers are included from the repository root ("engine/math/Vec.h").
 option(SAMERTI_SHARED_LIBS "Build our own libraries as shared libraries" OFF)
 if(SAMERTI_SHARED_LIBS)
