@@ -141,6 +141,123 @@ void Decoder::setCepstralMean(const std::vector<float>& mean) {
     }
 }
 
+void Decoder::processCepstra(const Cepstra& cepstra, int from) {
+    const int frames = cepstra.frames() - from;
+    if (frames <= 0) {
+        return;
+    }
+    // The decoder normalises the cepstra it is given in place, so it hears a copy: both
+    // decoders hear the same frames.
+    const auto width = static_cast<std::size_t>(cepstra.width);
+    scratch_.assign(cepstra.values.begin() + static_cast<std::ptrdiff_t>(from * cepstra.width),
+                    cepstra.values.end());
+    std::vector<mfcc_t*> rows(static_cast<std::size_t>(frames));
+    for (std::size_t f = 0; f < rows.size(); ++f) {
+        rows[f] = scratch_.data() + f * width;
+    }
+    ps_process_cep(ps_, rows.data(), frames, FALSE, FALSE);
+}
+
+std::unique_ptr<WarpedFrontEnd> WarpedFrontEnd::create(const Decoder& like,
+                                                       const std::string& type, double factor,
+                                                       std::string& error) {
+    static_assert(sizeof(mfcc_t) == sizeof(float), "the front end computes in floating point");
+    // The front end's settings as the decoder's (the acoustic model's feat.params among them),
+    // with the warp on top.
+    cmd_ln_t* from = ps_get_config(like.ps_);
+    cmd_ln_t* config = cmd_ln_init(nullptr, fe_get_args(), FALSE, nullptr);
+    if (config == nullptr) {
+        error = "the front end settings were refused";
+        return nullptr;
+    }
+    for (const arg_t* arg = fe_get_args(); arg->name != nullptr; ++arg) {
+        if (!cmd_ln_exists_r(from, arg->name)) {
+            continue;
+        }
+        if ((arg->type & ARG_STRING) != 0) {
+            if (const char* value = cmd_ln_str_r(from, arg->name); value != nullptr) {
+                cmd_ln_set_str_r(config, arg->name, value);
+            }
+        } else if ((arg->type & (ARG_INTEGER | ARG_BOOLEAN)) != 0) {
+            cmd_ln_set_int_r(config, arg->name, cmd_ln_int_r(from, arg->name));
+        } else if ((arg->type & ARG_FLOATING) != 0) {
+            cmd_ln_set_float_r(config, arg->name, cmd_ln_float_r(from, arg->name));
+        }
+    }
+    const std::string params = number(factor);
+    cmd_ln_set_str_r(config, "-warp_type", type.c_str());
+    cmd_ln_set_str_r(config, "-warp_params", params.c_str());
+    fe_t* fe = fe_init_auto_r(config);
+    cmd_ln_free_r(config);  // the front end holds a reference of its own
+    if (fe == nullptr) {
+        error = "the front end refused the frequency warp " + type + " " + params;
+        return nullptr;
+    }
+    std::unique_ptr<WarpedFrontEnd> made(new WarpedFrontEnd());
+    made->fe_ = fe;
+    made->factor_ = factor;
+    made->width_ = fe_get_output_size(fe);
+    made->shift_ = static_cast<int>(
+        std::lround(cmd_ln_float_r(from, "-samprate") / cmd_ln_int_r(from, "-frate")));
+    return made;
+}
+
+WarpedFrontEnd::~WarpedFrontEnd() {
+    if (fe_ != nullptr) {
+        fe_free(fe_);
+    }
+}
+
+void WarpedFrontEnd::startUtterance() {
+    fe_start_utt(fe_);
+    samples_ = 0;
+    frames_ = 0;
+    pending_.clear();
+}
+
+void WarpedFrontEnd::process(std::span<const std::int16_t> samples, Cepstra& out) {
+    out.width = width_;
+    const auto width = static_cast<std::size_t>(width_);
+    const int16* data = samples.data();
+    std::size_t left = samples.size();
+    do {
+        int32 frames = 0;
+        fe_process_frames(fe_, &data, &left, nullptr, &frames, nullptr);  // how many it will make
+        // Room for one frame at least, so that samples short of a frame are taken and kept.
+        const auto room = static_cast<std::size_t>(std::max(frames, 1));
+        const std::size_t at = out.values.size();
+        out.values.resize(at + room * width);
+        std::vector<mfcc_t*> rows(room);
+        for (std::size_t f = 0; f < room; ++f) {
+            rows[f] = out.values.data() + at + f * width;
+        }
+        auto made = static_cast<int32>(room);
+        const std::size_t before = left;
+        fe_process_frames(fe_, &data, &left, rows.data(), &made, nullptr);
+        made = std::max(made, 0);
+        out.values.resize(at + static_cast<std::size_t>(made) * width);
+        frames_ += made;
+        if (left == before && made == 0) {
+            break;
+        }
+    } while (left > 0);
+    // What the next frame starts with, for endUtterance.
+    samples_ += static_cast<std::int64_t>(samples.size() - left);
+    pending_.insert(pending_.end(), samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(left));
+    const auto keep = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(samples_ - frames_ * shift_, 0, samples_));
+    if (pending_.size() > keep) {
+        pending_.erase(pending_.begin(), pending_.end() - static_cast<std::ptrdiff_t>(keep));
+    }
+}
+
+std::vector<std::int16_t> WarpedFrontEnd::endUtterance() {
+    std::vector<mfcc_t> last(static_cast<std::size_t>(width_));
+    int32 frames = 0;
+    fe_end_utt(fe_, last.data(), &frames);
+    return std::move(pending_);
+}
+
 bool Decoder::hasWord(const std::string& word) const {
     char* pron = ps_lookup_word(ps_, word.c_str());
     if (pron == nullptr) {

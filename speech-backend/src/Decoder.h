@@ -39,6 +39,16 @@ struct DecoderSettings {
     // mean alone, whatever the room.
     int cmnWindowMs = 0;
     int cmnPriorFrames = 100;
+    // (warp-factors) Speaker normalisation by frequency warping: while the first cmn-window-ms
+    // of an utterance is held, the phone loop hears it once at each of these warps of the
+    // frequency axis (the front end's warp parameter), and both decoders then hear the whole
+    // utterance at the one it fits best. A reader whose vocal tract is shorter or longer than
+    // the acoustic model's speakers' is heard as one of theirs. Empty: no warping (the front end
+    // of the decoders hears the audio as it is). Needs cmn-window-ms.
+    std::vector<double> warpFactors;
+    // (warp-type) how the front end warps: piecewise_linear (the axis scaled by the factor
+    // below its top, the top kept) or inverse_linear (divided by the factor).
+    std::string warpType = "piecewise_linear";
 
     // Rejection
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases
@@ -59,6 +69,15 @@ struct DecoderSettings {
     int nbestPaths = 5;            // (nbest-paths) lattice paths read for alternatives
     double confidenceScale = 0.1;  // (confidence-scale) flattening of path scores into confidences
     double altConfidence = 0.1;  // (alt-confidence) an alternative less sure than this is left out
+};
+
+// Cepstra of consecutive 10 ms frames, `width` coefficients each, row after row.
+struct Cepstra {
+    int width = 0;
+    std::vector<float> values;
+    [[nodiscard]] int frames() const {
+        return width > 0 ? static_cast<int>(values.size()) / width : 0;
+    }
 };
 
 // A path of the decoder through one utterance.
@@ -149,15 +168,53 @@ public:
         std::span<const std::int16_t> samples);
     void setCepstralMean(const std::vector<float>& mean);
 
+    // Hears cepstra made by a front end of this decoder's settings (a WarpedFrontEnd) instead of
+    // audio, from frame `from` on.
+    void processCepstra(const Cepstra& cepstra, int from = 0);
+
 private:
+    friend class WarpedFrontEnd;
     Decoder() = default;
     [[nodiscard]] std::vector<std::string> splitWords(const char* text) const;
 
     ps_decoder_s* ps_ = nullptr;
     fe_s* frontEnd_ = nullptr;  // cepstralSum's, made when first needed
     std::vector<float> initialMean_;
+    std::vector<float> scratch_;  // what processCepstra hands the decoder
     bool inUtterance_ = false;
     DecoderSettings settings_;
+};
+
+// A front end of a decoder's settings with the frequency axis warped by a factor (warp-type):
+// cepstra of 16 kHz samples, an utterance at a time, for Decoder::processCepstra.
+class WarpedFrontEnd {
+public:
+    // Nothing, with `error` set, when the front end refuses the type or the factor.
+    static std::unique_ptr<WarpedFrontEnd> create(const Decoder& like, const std::string& type,
+                                                  double factor, std::string& error);
+    ~WarpedFrontEnd();
+    WarpedFrontEnd(const WarpedFrontEnd&) = delete;
+    WarpedFrontEnd& operator=(const WarpedFrontEnd&) = delete;
+
+    [[nodiscard]] double factor() const { return factor_; }
+    void startUtterance();
+    // Appends the cepstra of the frames `samples` complete (the front end keeps what is left of
+    // a frame for the next call).
+    void process(std::span<const std::int16_t> samples, Cepstra& out);
+    // Ends the utterance: returns the samples of its last, partial frame. The decoders hear them
+    // as audio, so that their own front end ends the utterance with that frame (and hears what
+    // the frames before it still held back); unwarped, but a fraction of trailing quiet.
+    std::vector<std::int16_t> endUtterance();
+
+private:
+    WarpedFrontEnd() = default;
+    fe_s* fe_ = nullptr;
+    double factor_ = 1.0;
+    int width_ = 0;
+    int shift_ = 160;            // samples between frames
+    std::int64_t samples_ = 0;   // taken this utterance
+    std::int64_t frames_ = 0;    // made this utterance
+    std::vector<std::int16_t> pending_;  // from the start of the next frame on
 };
 
 }  // namespace samerti::asr

@@ -2,6 +2,7 @@
 
 #include "speech-backend/src/Grammar.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,26 @@ std::string baseWord(const std::string& line) {
         word.resize(paren);
     }
     return word;
+}
+
+// A list of frequency warps, "0.9,1,1.1" (commas or spaces between them): each within what a
+// vocal tract's length plausibly moves the formants by, none twice, at most 16.
+bool parseWarpFactors(const std::string& text, std::vector<double>& out) {
+    out.clear();
+    std::string field;
+    std::istringstream fields(text);
+    while (std::getline(fields, field, ',')) {
+        std::istringstream words(field);
+        for (std::string word; words >> word;) {
+            double factor = 0;
+            if (!parseNumber(word, factor) || factor < 0.7 || factor > 1.4 ||
+                std::find(out.begin(), out.end(), factor) != out.end()) {
+                return false;
+            }
+            out.push_back(factor);
+        }
+    }
+    return !out.empty() && out.size() <= 16;
 }
 
 }  // namespace
@@ -116,6 +137,13 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
             dec.ciPhoneLoop = value == "yes";
             return value == "yes" || value == "no";
         }
+        if (key == "warp-factors") {
+            return parseWarpFactors(value, dec.warpFactors);
+        }
+        if (key == "warp-type") {
+            dec.warpType = value;
+            return value == "piecewise_linear" || value == "inverse_linear";
+        }
         const Number& n = numbers.at(key);
         double v = 0;
         if (!parseNumber(value, v) || v < n.min || v > n.max) {
@@ -131,7 +159,8 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         return true;
     };
     auto known = [&](const std::string& key) {
-        return paths.contains(key) || numbers.contains(key) || key == "ci-phone-loop";
+        return paths.contains(key) || numbers.contains(key) || key == "ci-phone-loop" ||
+               key == "warp-factors" || key == "warp-type";
     };
 
     int lineNumber = 0;
@@ -160,6 +189,12 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
             error = where + ": bad value for " + key;
             return nullptr;
         }
+    }
+
+    if (!dec.warpFactors.empty() && dec.cmnWindowMs == 0) {
+        // The warp is chosen on the audio held for the cepstral mean.
+        error = confPath.string() + ": warp-factors needs cmn-window-ms";
+        return nullptr;
     }
 
     const std::pair<const fs::path*, const char*> required[] = {
@@ -293,6 +328,11 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
                         model->decoder_, error);
     if (!model->spare_) {
         return nullptr;
+    }
+    for (const double factor : dec.warpFactors) {
+        if (!WarpedFrontEnd::create(*model->spare_, dec.warpType, factor, error)) {
+            return nullptr;
+        }
     }
     return model;
 }

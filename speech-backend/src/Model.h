@@ -19,7 +19,8 @@
 //                       recogniser never writes them (optional)
 // and manifest.tsv (Manifest.h), which every file the decoders read must match; a damaged file
 // makes the load fail with its name.
-// and the tuning values of DecoderSettings and EndPointerSettings below (all optional).
+// and the tuning values of DecoderSettings and EndPointerSettings below (all optional;
+// warp-factors is a list, "0.9,1,1.1").
 
 #include <filesystem>
 #include <map>

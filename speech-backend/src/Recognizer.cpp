@@ -162,6 +162,7 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
                                                std::optional<Grammar> grammar, std::string& error) {
     std::unique_ptr<Decoder> decoder;
     std::unique_ptr<Decoder> phoneLoop;
+    std::vector<std::unique_ptr<WarpedFrontEnd>> warps;
     if (grammar) {
         std::set<std::string> missing;
         std::vector<std::vector<std::string>> kept;
@@ -194,6 +195,13 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
         if (!phoneLoop) {
             return nullptr;
         }
+        const DecoderSettings& settings = model->decoderSettings();
+        for (const double factor : settings.warpFactors) {
+            warps.push_back(WarpedFrontEnd::create(*decoder, settings.warpType, factor, error));
+            if (!warps.back()) {
+                return nullptr;
+            }
+        }
     } else {
         decoder = model->englishDecoder(error);
         if (!decoder) {
@@ -201,16 +209,19 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
         }
     }
     return std::unique_ptr<Recognizer>(new Recognizer(std::move(model), std::move(decoder),
-                                                      std::move(phoneLoop), std::move(grammar)));
+                                                      std::move(phoneLoop), std::move(grammar),
+                                                      std::move(warps)));
 }
 
 Recognizer::Recognizer(std::shared_ptr<const Model> model, std::unique_ptr<Decoder> decoder,
-                       std::unique_ptr<Decoder> phoneLoop, std::optional<Grammar> grammar)
+                       std::unique_ptr<Decoder> phoneLoop, std::optional<Grammar> grammar,
+                       std::vector<std::unique_ptr<WarpedFrontEnd>> warps)
     : model_(std::move(model)),
       decoder_(std::move(decoder)),
       phoneLoop_(std::move(phoneLoop)),
       grammar_(std::move(grammar)),
-      endPointer_(model_->endPointerSettings()) {
+      endPointer_(model_->endPointerSettings()),
+      warps_(std::move(warps)) {
     if (grammar_) {
         for (const auto& phrase : grammar_->phrases) {
             phraseTexts_.insert(Grammar::text(phrase));
@@ -272,8 +283,14 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
         ditherState_ = 0;
         cmnPending_ = model_->decoderSettings().cmnWindowMs > 0;
         cmnHeld_.clear();
+        warp_ = nullptr;
+        for (const auto& warp : warps_) {
+            warp->startUtterance();
+        }
         decoder_->startUtterance();
-        if (phoneLoop_) {
+        // With warping the phone loop first hears the held audio at each warp, and starts
+        // this utterance only then.
+        if (phoneLoop_ && warps_.empty()) {
             phoneLoop_->startUtterance();
         }
         for (const auto& earlier : recent_) {
@@ -316,21 +333,92 @@ void Recognizer::hear(std::span<const std::int16_t> block) {
         }
         return;
     }
+    if (warp_ != nullptr) {
+        cepstra_.values.clear();
+        warp_->process(block, cepstra_);
+        decoder_->processCepstra(cepstra_);
+        phoneLoop_->processCepstra(cepstra_);
+        return;
+    }
     decoder_->process(block);
     if (phoneLoop_) {
         phoneLoop_->process(block);
     }
 }
 
-void Recognizer::normaliseHeldAudio() {
-    cmnPending_ = false;
-    const DecoderSettings& settings = model_->decoderSettings();
-    const auto [sum, frames] = decoder_->cepstralSum(cmnHeld_);
+std::vector<float> Recognizer::utteranceMean(const std::vector<double>& sum, int frames) const {
     std::vector<float> mean = decoder_->initialCepstralMean();
-    const double prior = settings.cmnPriorFrames;
-    for (std::size_t i = 0; i < mean.size() && frames + prior > 0; ++i) {
+    const double prior = model_->decoderSettings().cmnPriorFrames;
+    for (std::size_t i = 0; i < mean.size() && i < sum.size() && frames + prior > 0; ++i) {
         mean[i] = static_cast<float>((mean[i] * prior + sum[i]) / (prior + frames));
     }
+    return mean;
+}
+
+void Recognizer::warpHeldAudio() {
+    // Each warp's cepstra of the held audio, its mean, and how well the phone loop fits them:
+    // the best fit any phone string has is the fairest measure of how like the acoustic
+    // model's speakers the reader sounds at that warp (the same frames at every warp, so whole
+    // scores compare as scores per frame do).
+    struct Trial {
+        Cepstra cepstra;
+        std::vector<float> mean;
+        double score = 0.0;
+    };
+    std::vector<Trial> trials(warps_.size());
+    std::size_t best = 0;
+    std::string scores;
+    for (std::size_t k = 0; k < warps_.size(); ++k) {
+        Trial& trial = trials[k];
+        warps_[k]->process(cmnHeld_, trial.cepstra);
+        const Cepstra& cep = trial.cepstra;
+        std::vector<double> sum(static_cast<std::size_t>(cep.width), 0.0);
+        for (std::size_t i = 0; i < cep.values.size(); ++i) {
+            sum[i % sum.size()] += cep.values[i];
+        }
+        trial.mean = utteranceMean(sum, cep.frames());
+        if (cep.frames() == 0) {
+            continue;
+        }
+        phoneLoop_->startUtterance();
+        phoneLoop_->setCepstralMean(trial.mean);
+        phoneLoop_->processCepstra(cep);
+        phoneLoop_->endUtterance();
+        trial.score = phoneLoop_->bestPath().logScore / cep.frames();
+        if (trial.score > trials[best].score || trials[best].cepstra.frames() == 0) {
+            best = k;
+        }
+        scores += ' ' + std::to_string(warps_[k]->factor()) + ':' + std::to_string(trial.score);
+    }
+    if (trials[best].cepstra.frames() == 0) {
+        // Nothing to judge by: the warp nearest none.
+        for (std::size_t k = 0; k < warps_.size(); ++k) {
+            if (std::abs(warps_[k]->factor() - 1.0) < std::abs(warps_[best]->factor() - 1.0)) {
+                best = k;
+            }
+        }
+    }
+    warp_ = warps_[best].get();
+    warpFactor_ = warp_->factor();
+    logDetail("frequency warp " + std::to_string(warpFactor_) + " (phone loop per frame" +
+              scores + ")");
+    const Trial& chosen = trials[best];
+    decoder_->setCepstralMean(chosen.mean);
+    decoder_->processCepstra(chosen.cepstra);
+    phoneLoop_->startUtterance();
+    phoneLoop_->setCepstralMean(chosen.mean);
+    phoneLoop_->processCepstra(chosen.cepstra);
+}
+
+void Recognizer::normaliseHeldAudio() {
+    cmnPending_ = false;
+    if (!warps_.empty()) {
+        warpHeldAudio();
+        cmnHeld_.clear();
+        return;
+    }
+    const auto [sum, frames] = decoder_->cepstralSum(cmnHeld_);
+    const std::vector<float> mean = utteranceMean(sum, frames);
     decoder_->setCepstralMean(mean);
     decoder_->process(cmnHeld_);
     if (phoneLoop_) {
@@ -454,6 +542,12 @@ std::vector<Alternative> Recognizer::englishAlternatives() const {
 void Recognizer::endUtterance() {
     if (cmnPending_) {
         normaliseHeldAudio();
+    }
+    if (warp_ != nullptr) {
+        const std::vector<std::int16_t> last = warp_->endUtterance();
+        decoder_->process(last);
+        phoneLoop_->process(last);
+        warp_ = nullptr;
     }
     decoder_->endUtterance();
     if (phoneLoop_) {

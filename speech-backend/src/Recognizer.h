@@ -36,6 +36,9 @@ public:
     const char* finalResult();
     void reset();
 
+    // The frequency warp the last utterance was heard at (1 without warp-factors).
+    [[nodiscard]] double warpFactor() const { return warpFactor_; }
+
     void setMaxAlternatives(int count) { maxAlternatives_ = count < 0 ? 0 : count; }
     void setWords(bool on) { words_ = on; }
 
@@ -44,13 +47,20 @@ public:
 
 private:
     Recognizer(std::shared_ptr<const Model> model, std::unique_ptr<Decoder> decoder,
-               std::unique_ptr<Decoder> phoneLoop, std::optional<Grammar> grammar);
+               std::unique_ptr<Decoder> phoneLoop, std::optional<Grammar> grammar,
+               std::vector<std::unique_ptr<WarpedFrontEnd>> warps);
 
     void pushBlock(std::span<const std::int16_t> block);
     void hear(std::span<const std::int16_t> block);  // both decoders hear a block
     // Sets the utterance's cepstral mean from the audio held for it, then lets the decoders hear
     // that audio.
     void normaliseHeldAudio();
+    // The same with warp-factors: the phone loop hears the held audio at each warp, and both
+    // decoders hear it, and the rest of the utterance, at the one it fits best.
+    void warpHeldAudio();
+    // The utterance's cepstral mean from the sum of its first frames' cepstra.
+    [[nodiscard]] std::vector<float> utteranceMean(const std::vector<double>& sum,
+                                                   int frames) const;
     void endUtterance();
     // Ends the utterance in the decoders and queues its result.
     void completeUtterance();
@@ -71,6 +81,10 @@ private:
     std::uint32_t ditherState_ = 0;      // restarts with each utterance, so results repeat
     std::vector<std::int16_t> cmnHeld_;  // the utterance's start, held until its mean is known
     bool cmnPending_ = false;
+    std::vector<std::unique_ptr<WarpedFrontEnd>> warps_;  // one per warp-factors entry
+    WarpedFrontEnd* warp_ = nullptr;  // the utterance's, once chosen
+    double warpFactor_ = 1.0;
+    Cepstra cepstra_;  // a block's, at the utterance's warp
     std::int64_t blocksSeen_ = 0;  // blocks of the stream so far
     std::int64_t utteranceStartBlock_ = 0;
 
