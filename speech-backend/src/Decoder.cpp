@@ -141,16 +141,15 @@ void Decoder::setCepstralMean(const std::vector<float>& mean) {
     }
 }
 
-void Decoder::processCepstra(const Cepstra& cepstra, int from) {
-    const int frames = cepstra.frames() - from;
+void Decoder::processCepstra(const Cepstra& cepstra) {
+    const int frames = cepstra.frames();
     if (frames <= 0) {
         return;
     }
     // The decoder normalises the cepstra it is given in place, so it hears a copy: both
     // decoders hear the same frames.
     const auto width = static_cast<std::size_t>(cepstra.width);
-    scratch_.assign(cepstra.values.begin() + static_cast<std::ptrdiff_t>(from * cepstra.width),
-                    cepstra.values.end());
+    scratch_ = cepstra.values;
     std::vector<mfcc_t*> rows(static_cast<std::size_t>(frames));
     for (std::size_t f = 0; f < rows.size(); ++f) {
         rows[f] = scratch_.data() + f * width;
@@ -158,9 +157,8 @@ void Decoder::processCepstra(const Cepstra& cepstra, int from) {
     ps_process_cep(ps_, rows.data(), frames, FALSE, FALSE);
 }
 
-std::unique_ptr<WarpedFrontEnd> WarpedFrontEnd::create(const Decoder& like,
-                                                       const std::string& type, double factor,
-                                                       std::string& error) {
+std::unique_ptr<WarpedFrontEnd> WarpedFrontEnd::create(const Decoder& like, const std::string& type,
+                                                       double factor, std::string& error) {
     static_assert(sizeof(mfcc_t) == sizeof(float), "the front end computes in floating point");
     // The front end's settings as the decoder's (the acoustic model's feat.params among them),
     // with the warp on top.
@@ -243,7 +241,8 @@ void WarpedFrontEnd::process(std::span<const std::int16_t> samples, Cepstra& out
     } while (left > 0);
     // What the next frame starts with, for endUtterance.
     samples_ += static_cast<std::int64_t>(samples.size() - left);
-    pending_.insert(pending_.end(), samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(left));
+    pending_.insert(pending_.end(), samples.begin(),
+                    samples.end() - static_cast<std::ptrdiff_t>(left));
     const auto keep = static_cast<std::size_t>(
         std::clamp<std::int64_t>(samples_ - frames_ * shift_, 0, samples_));
     if (pending_.size() > keep) {

@@ -169,8 +169,8 @@ public:
     void setCepstralMean(const std::vector<float>& mean);
 
     // Hears cepstra made by a front end of this decoder's settings (a WarpedFrontEnd) instead of
-    // audio, from frame `from` on.
-    void processCepstra(const Cepstra& cepstra, int from = 0);
+    // audio.
+    void processCepstra(const Cepstra& cepstra);
 
 private:
     friend class WarpedFrontEnd;
@@ -202,8 +202,8 @@ public:
     // a frame for the next call).
     void process(std::span<const std::int16_t> samples, Cepstra& out);
     // Ends the utterance: returns the samples of its last, partial frame. The decoders hear them
-    // as audio, so that their own front end ends the utterance with that frame (and hears what
-    // the frames before it still held back); unwarped, but a fraction of trailing quiet.
+    // as audio, so that their own front ends end the utterance with the frame they make of them
+    // as they do without warping (unwarped, but a fraction of trailing quiet).
     std::vector<std::int16_t> endUtterance();
 
 private:
@@ -211,9 +211,9 @@ private:
     fe_s* fe_ = nullptr;
     double factor_ = 1.0;
     int width_ = 0;
-    int shift_ = 160;            // samples between frames
-    std::int64_t samples_ = 0;   // taken this utterance
-    std::int64_t frames_ = 0;    // made this utterance
+    int shift_ = 160;                    // samples between frames
+    std::int64_t samples_ = 0;           // taken this utterance
+    std::int64_t frames_ = 0;            // made this utterance
     std::vector<std::int16_t> pending_;  // from the start of the next frame on
 };
 

@@ -364,6 +364,7 @@ void Recognizer::warpHeldAudio() {
         Cepstra cepstra;
         std::vector<float> mean;
         double score = 0.0;
+        bool scored = false;  // the phone loop found a path through it
     };
     std::vector<Trial> trials(warps_.size());
     std::size_t best = 0;
@@ -384,13 +385,18 @@ void Recognizer::warpHeldAudio() {
         phoneLoop_->setCepstralMean(trial.mean);
         phoneLoop_->processCepstra(cep);
         phoneLoop_->endUtterance();
-        trial.score = phoneLoop_->bestPath().logScore / cep.frames();
-        if (trial.score > trials[best].score || trials[best].cepstra.frames() == 0) {
+        const DecodedPath path = phoneLoop_->bestPath();
+        if (path.words.empty()) {
+            continue;
+        }
+        trial.score = path.logScore / cep.frames();
+        trial.scored = true;
+        if (!trials[best].scored || trial.score > trials[best].score) {
             best = k;
         }
         scores += ' ' + std::to_string(warps_[k]->factor()) + ':' + std::to_string(trial.score);
     }
-    if (trials[best].cepstra.frames() == 0) {
+    if (!trials[best].scored) {
         // Nothing to judge by: the warp nearest none.
         for (std::size_t k = 0; k < warps_.size(); ++k) {
             if (std::abs(warps_[k]->factor() - 1.0) < std::abs(warps_[best]->factor() - 1.0)) {
@@ -400,8 +406,8 @@ void Recognizer::warpHeldAudio() {
     }
     warp_ = warps_[best].get();
     warpFactor_ = warp_->factor();
-    logDetail("frequency warp " + std::to_string(warpFactor_) + " (phone loop per frame" +
-              scores + ")");
+    logDetail("frequency warp " + std::to_string(warpFactor_) + " (phone loop per frame" + scores +
+              ")");
     const Trial& chosen = trials[best];
     decoder_->setCepstralMean(chosen.mean);
     decoder_->processCepstra(chosen.cepstra);

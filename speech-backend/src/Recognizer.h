@@ -82,9 +82,9 @@ private:
     std::vector<std::int16_t> cmnHeld_;  // the utterance's start, held until its mean is known
     bool cmnPending_ = false;
     std::vector<std::unique_ptr<WarpedFrontEnd>> warps_;  // one per warp-factors entry
-    WarpedFrontEnd* warp_ = nullptr;  // the utterance's, once chosen
+    WarpedFrontEnd* warp_ = nullptr;                      // the utterance's, once chosen
     double warpFactor_ = 1.0;
-    Cepstra cepstra_;  // a block's, at the utterance's warp
+    Cepstra cepstra_;              // a block's, at the utterance's warp
     std::int64_t blocksSeen_ = 0;  // blocks of the stream so far
     std::int64_t utteranceStartBlock_ = 0;
 

@@ -87,8 +87,8 @@ protected:
         asr::setLogLevel(-1);
         dir_ = new TempFolder();
         std::string error;
-        model_ = asr::Model::load(modelWith(*dir_, "warp-factors 0.88, 0.94, 1, 1.06, 1.12"),
-                                  error);
+        model_ =
+            asr::Model::load(modelWith(*dir_, "warp-factors 0.88, 0.94, 1, 1.06, 1.12"), error);
         loadError_ = error;
     }
     static void TearDownTestSuite() {
@@ -145,8 +145,8 @@ TEST_F(Warping, NoWarpHearsAsTheDecodersOwnFrontEnd) {
     ASSERT_TRUE(plain) << error;
     Samples audio = synthesise("Malikin nas");
     append(audio, synthesise("Selamat pagi, apa kabar?", "id+f2"));
-    append(audio, synthesise("Lam yalid wa lam yulad", "id+m4", 190,
-                             {"reverb", "40", "highpass", "200"}));
+    append(audio,
+           synthesise("Lam yalid wa lam yulad", "id+m4", 190, {"reverb", "40", "highpass", "200"}));
     const Heard a = hear(unwarped, audio);
     const Heard b = hear(plain, audio);
     ASSERT_EQ(a.texts.size(), 3u);
@@ -162,9 +162,9 @@ TEST(WarpSettings, BadValuesAreRefusedWithTheReason) {
     };
     const Case cases[] = {
         {"warp-factors 0.9,1.0,abc", "bad value for warp-factors"},
-        {"warp-factors 0.5,1", "bad value for warp-factors"},       // no vocal tract is that long
-        {"warp-factors 1.1 1.1", "bad value for warp-factors"},     // twice
-        {"warp-factors ,", "bad value for warp-factors"},           // none
+        {"warp-factors 0.5,1", "bad value for warp-factors"},    // no vocal tract is that long
+        {"warp-factors 1.1 1.1", "bad value for warp-factors"},  // twice
+        {"warp-factors ,", "bad value for warp-factors"},        // none
         {"warp-type bilinear", "bad value for warp-type"},
         {"cmn-window-ms 0\nwarp-factors 0.9,1,1.1", "warp-factors needs cmn-window-ms"},
     };
