@@ -134,8 +134,9 @@ TEST_F(Warping, EachUtteranceIsHeardAtTheWarpThatFitsItsReader) {
     EXPECT_EQ(alone.texts[0], heard.texts[1]);
 }
 
-// With the single factor 1 the warped front end hears what the decoders' own front ends hear,
-// so every recitation and rejection stays as it is without warping.
+// With the single factor 1 the warped front end hears nearly what the decoders' own front ends
+// hear (they give an utterance three frames more at its start): recitations and other speech
+// are heard as without warping.
 TEST_F(Warping, NoWarpHearsAsTheDecodersOwnFrontEnd) {
     const TempFolder dir;
     std::string error;
