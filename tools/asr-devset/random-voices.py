@@ -177,6 +177,8 @@ def main():
     parser.add_argument("--widen", type=float, default=0.15)
     parser.add_argument("--system", default=SYSTEM)
     args = parser.parse_args()
+    if not 1 <= args.count <= 150:
+        sys.exit("random-voices: --count must lie between 1 and 150 (espeak-ng lists at most 350 voices)")
     if not os.path.isdir(os.path.join(args.system, "voices", "!v")):
         sys.exit(f"random-voices: no espeak-ng data in {args.system} (apt-get install espeak-ng-data)")
     private = os.path.join(os.path.abspath(args.data_dir), "espeak-ng-data")
@@ -184,6 +186,11 @@ def main():
         sys.exit("random-voices: DATA_DIR must not be the system's folder")
     shutil.rmtree(private, ignore_errors=True)
     shutil.copytree(args.system, private, symlinks=False)
+    # espeak-ng lists at most 350 languages and variants and drops the rest without a word; the
+    # copy is read for our variants alone, so espeak's own make room for them.
+    ours = os.path.join(private, "voices", "!v")
+    for name in os.listdir(ours):
+        os.remove(os.path.join(ours, name))
     variants = read_variants(os.path.join(args.system, "voices", "!v"))
     r, share = ranges(variants, args.widen)
     rng = random.Random(args.seed)
