@@ -103,6 +103,8 @@ def ranges(variants, widen):
         if got:
             r[f"formant{k}"] = [span([g[i] for g in got], widen, floor=1) for i in range(3)]
     pitch = [v["pitch"] for v in variants.values() if len(v.get("pitch", [])) >= 2]
+    if not pitch:
+        sys.exit("random-voices: no variant sets a pitch to draw from")
     r["pitch"] = [span([p[0] for p in pitch], widen, floor=40),
                   span([p[1] - p[0] for p in pitch], widen, floor=10)]
     for key, count in LISTS.items():
@@ -116,16 +118,20 @@ def ranges(variants, widen):
         if got:
             r[key] = span(got, widen, floor=0)
             share[key] = len(got) / n
+    # A value no variant sets is never drawn (its share is 0).
     cons = [v["consonants"] for v in variants.values() if "consonants" in v]
-    r["consonants"] = [span([c[0] for c in cons], widen, floor=20),
-                       span([c[-1] for c in cons], widen, floor=20)]
+    if cons:
+        r["consonants"] = [span([c[0] for c in cons], widen, floor=20),
+                           span([c[-1] for c in cons], widen, floor=20)]
     share["consonants"] = len(cons) / n
     echo = [v["echo"] for v in variants.values() if len(v.get("echo", [])) >= 2 and v["echo"][0] > 0]
-    r["echo"] = [span([e[0] for e in echo], widen, floor=0),
-                 span([e[1] for e in echo], widen, floor=0, ceil=100)]
+    if echo:
+        r["echo"] = [span([e[0] for e in echo], widen, floor=0),
+                     span([e[1] for e in echo], widen, floor=0, ceil=100)]
     share["echo"] = len(echo) / n
     tones = [v["tone"] for v in variants.values() if len(v.get("tone", [])) >= 4]
-    r["tone"] = span([t[i] for t in tones for i in range(1, len(t), 2)], widen, floor=0, ceil=255)
+    if tones:
+        r["tone"] = span([t[i] for t in tones for i in range(1, len(t), 2)], widen, floor=0, ceil=255)
     share["tone"] = len(tones) / n
     klatt = [int(v["klatt"][0]) for v in variants.values() if "klatt" in v]
     share["klatt"] = len(klatt) / n
