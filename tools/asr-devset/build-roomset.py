@@ -19,10 +19,14 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
   room-all.tsv      the four
   room-dev.tsv      development voices (DEV_VOICES) in tuning rooms: tuned on beside room-tune
   room-dev-real.tsv two voices of real speakers (REAL_DEV_VOICES) in tuning rooms: the same
+  slow-tune.tsv     tuning voices reading slowly (SLOW_SPEEDS), dry and in tuning rooms, the
+                    phrases and other speech: tuned on, so that the thresholds see slow speech
+                    to reject
   adapt/            tuning voices and the adaptation voices (ADAPT_VOICES) in tuning rooms and
                     dry, at other speeds and pitches, with
                     transcriptions (adapt.fileids, adapt.transcription) for adapting the acoustic
-                    model; never measured on
+                    model; never measured on. With --random-voices N, N espeak variants of
+                    our own (random-voices.py) join it, each reading every phrase once
 The held-out voices and rooms are kept out of tuning and adaptation. The result is the same on
 every run (sox -R keeps its noise repeatable).
 """
@@ -80,6 +84,12 @@ REAL_DEV_VOICES = [("festival", "ked_diphone"), ("flite", "flite:rms")]
 DEV_VOICES = [("espeak", v) for v in (
     "id+Alex", "id+Mike", "ms+Marco", "id+caleb", "id+pablo", "id+steph2")]
 
+# Voices drawn at random by random-voices.py (rv001, ...; in a private copy of espeak's data,
+# OUT/espeak-data) for the adaptation alone, and the seed that draws them.
+RANDOM_SEED = 17
+RANDOM_VOICES = []
+ESPEAK_PATH = None
+
 # name: (reverb, microphone, noise). reverb: sox reverb's reverberance, HF damping, room scale,
 # stereo depth, pre-delay (ms) and wet gain, or "" for a dry room. microphone: sox effects.
 # noise: (kind, amplitude) pairs mixed in, a kind being a sox synth noise or "hum" (mains hum).
@@ -111,6 +121,8 @@ HELDOUT_ROOMS = {
 SPEEDS = [(115, 1.35), (140, 1.15), (165, 1.0), (190, 0.88), (210, 0.8)]
 PITCHES = [35, 50, 65]
 ADAPT_SPEEDS = [(125, 1.25), (155, 1.05), (180, 0.93), (200, 0.85)]
+# Slow reading for slow-tune.tsv: other speeds than the dry sets' slow.tsv (105 and 120).
+SLOW_SPEEDS = [(95, 1.65), (112, 1.45), (130, 1.25)]
 
 SOUNDS = {
     "hiss": "synth 3 whitenoise vol 0.02",
@@ -263,7 +275,8 @@ def run(args, stdin=None):
 def synthesise(engine, voice, speed, pitch, text, raw):
     wpm, stretch = speed
     if engine == "espeak":
-        run(["espeak-ng", "-v", voice, "-s", str(wpm), "-p", str(pitch), "-w", raw, "--", text])
+        path = ["--path", ESPEAK_PATH] if voice.split("+")[-1].startswith("rv") else []
+        run(["espeak-ng"] + path + ["-v", voice, "-s", str(wpm), "-p", str(pitch), "-w", raw, "--", text])
     elif engine == "flite":
         run(["flite", "-voice", voice.split(":")[1], "--setf", f"duration_stretch={stretch}",
              "-t", text, "-o", raw])
@@ -387,6 +400,28 @@ def plan(out):
         for s, effect in SOUNDS.items():
             for room in room_names:
                 lines.append((wav_dir, f"{s}-{room}", "sound", "", None, 0, rooms[room], "", effect))
+    # Slow reading by the tuning voices, dry and in the tuning rooms: every phrase by every voice
+    # once, every text of other speech by three voices.
+    wav_dir = os.path.join(out, "slow-tune")
+    lines = jobs.setdefault("slow-tune", [])
+    conditions = [None] + list(TUNE_ROOMS)
+    for p, (heard, latin) in enumerate(phrases):
+        for v, (engine, voice) in enumerate(TUNE_VOICES):
+            room = conditions[(p + v) % len(conditions)]
+            speed = SLOW_SPEEDS[(p + 2 * v) % len(SLOW_SPEEDS)]
+            pitch = PITCHES[(p + v) % len(PITCHES)]
+            name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+            lines.append((wav_dir, name, engine, voice, speed, pitch,
+                          TUNE_ROOMS[room] if room else None, heard, latin))
+    for o, text in enumerate(others):
+        for k in range(3):
+            engine, voice = TUNE_VOICES[(3 * o + k) % len(TUNE_VOICES)]
+            room = conditions[(o + 2 * k) % len(conditions)]
+            speed = SLOW_SPEEDS[(o + k) % len(SLOW_SPEEDS)]
+            pitch = PITCHES[(o + 2 * k) % len(PITCHES)]
+            name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+            lines.append((wav_dir, name, engine, voice, speed, pitch,
+                          TUNE_ROOMS[room] if room else None, "", text))
     adapt_dir = os.path.join(out, "adapt")
     adapt = jobs.setdefault("adapt", [])
     conditions = [None] + list(TUNE_ROOMS)
@@ -410,6 +445,17 @@ def plan(out):
                     adapt.append((adapt_dir, f"p{p + 1}-{slug(voice)}-{again[0]}-{room or 'dry'}-b",
                                   engine, voice, again, pitch, TUNE_ROOMS[room] if room else None,
                                   heard, latin))
+    # Random voices last, so that the first recordings of adapt.fileids stay what they were: each
+    # reads every phrase once, dry or in a tuning room, so that many voices weigh as much as a
+    # few espeak voices and do not outweigh the voices of real speakers.
+    for v, voice in enumerate(RANDOM_VOICES):
+        for p, (heard, latin) in enumerate(phrases):
+            room = conditions[(p + v) % len(conditions)]
+            speed = ADAPT_SPEEDS[(p + 2 * v) % len(ADAPT_SPEEDS)]
+            pitch = PITCHES[(p + v) % len(PITCHES)] + 5
+            name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+            adapt.append((adapt_dir, name, "espeak", voice, speed, pitch,
+                          TUNE_ROOMS[room] if room else None, heard, latin))
     return jobs
 
 
@@ -417,14 +463,32 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("out")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
-    parser.add_argument("--only", choices=["adapt", "room-dev", "room-dev-real"], help="make this part alone")
+    parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "slow-tune"],
+                        help="make this part alone (adapt-random: the random voices' recordings of "
+                        "adapt/, listed in adapt/adapt-random.fileids and .transcription)")
+    parser.add_argument("--random-voices", type=int, default=0, metavar="N",
+                        help="N espeak variants of our own in the adaptation set")
     args = parser.parse_args()
     for tool in ("espeak-ng", "sox", "soxi", "text2wave", "flite"):
         if shutil.which(tool) is None:
             sys.exit(f"build-roomset: {tool} is missing (tools/setup.sh)")
     out = os.path.abspath(args.out)
+    global ESPEAK_PATH
+    if args.random_voices:
+        ESPEAK_PATH = os.path.join(out, "espeak-data")
+        names = subprocess.check_output(
+            [sys.executable, os.path.join(HERE, "random-voices.py"), ESPEAK_PATH,
+             "--count", str(args.random_voices), "--seed", str(RANDOM_SEED)]).decode().split()
+        RANDOM_VOICES.extend(f"id+{n}" for n in names)
     jobs = plan(out)
-    if args.only:
+    listed = "adapt"
+    if args.only == "adapt-random":
+        if not RANDOM_VOICES:
+            sys.exit("build-roomset: --only adapt-random needs --random-voices N")
+        random_slugs = tuple(f"-{slug(v)}-" for v in RANDOM_VOICES)
+        jobs = {"adapt": [j for j in jobs["adapt"] if any(s in j[1] for s in random_slugs)]}
+        listed = "adapt-random"
+    elif args.only:
         jobs = {args.only: jobs[args.only]}
     for split in jobs:
         os.makedirs(os.path.join(out, split), exist_ok=True)
@@ -440,8 +504,8 @@ def main():
             for split in ("room-tune", "room-voices", "room-rooms", "room-both"):
                 f.write("".join(line + "\n" for line in results[split]))
     if "adapt" in jobs:
-        with open(os.path.join(out, "adapt", "adapt.fileids"), "w", encoding="utf-8") as ids, \
-             open(os.path.join(out, "adapt", "adapt.transcription"), "w", encoding="utf-8") as tr:
+        with open(os.path.join(out, "adapt", listed + ".fileids"), "w", encoding="utf-8") as ids, \
+             open(os.path.join(out, "adapt", listed + ".transcription"), "w", encoding="utf-8") as tr:
             for job in jobs["adapt"]:
                 name, heard = job[1], job[7]
                 ids.write(name + "\n")

@@ -4,12 +4,16 @@
     asr-eval LIB MODEL_DIR tune.tsv --verbose --log-level 2 > tune.log 2>&1
     asr-eval LIB MODEL_DIR heldout.tsv --verbose --log-level 2 > heldout.log 2>&1
     tools/asr-devset/tune-thresholds.py tune.log heldout.log [--max-false N] [--show K]
+    tools/asr-devset/tune-thresholds.py --tune 5 --max-false 4 --each-max-false 1 \
+        tune.log room-tune.log room-dev.log room-dev-real.log slow-tune.log [other.log ...]
 
-The first log is tuned on: every combination of min-margin, margin-clarity, min-word-margin,
-min-confidence and clear-margin is scored on it, and the K best that falsely accept at most N of
-its recordings (default: 1 %) are shown with what they give on every log. The logs must come from
-the model whose thresholds are searched, since the margins depend on the acoustic model and the
-dictionary; the thresholds go into model.conf.
+The first log (or, with --tune T, the first T logs pooled) is tuned on: every combination of
+min-margin, margin-clarity, min-word-margin, min-confidence and clear-margin is scored on it, and
+the K best that falsely accept at most N of its recordings (default: 1 %), and with
+--each-max-false E at most E of each tuning log's, are shown with what they give on every log.
+The best hear the most phrases, then falsely accept the fewest, then hear the most of their
+weakest tuning log. The logs must come from the model whose thresholds are searched, since the
+margins depend on the acoustic model and the dictionary; the thresholds go into model.conf.
 """
 
 import argparse
@@ -76,36 +80,97 @@ def steps(start, stop, step):
     return [round(start + i * step, 6) for i in range(count + 1)]
 
 
+MIN_MARGINS = steps(-0.0040, 0.0, 0.0001)
+CLARITIES = steps(0.2, 1.2, 0.1)
+MIN_WORDS = steps(-0.0070, -0.0040, 0.0003)
+MIN_CONFIDENCES = (0.2, 0.3, 0.4, 0.5, 0.6)
+CLEAR_MARGINS = (0.0003, 0.0006, 0.0009, 0.0012, 1.0)
+
+
+def counts_by_min_margin(recordings, clarity, min_word, min_confidence, clear_margin):
+    """score() for every min-margin of the grid at once: [(correct, false)] in grid order.
+
+    With the other four thresholds fixed, an utterance is accepted exactly when min-margin is at
+    most a bound of its own (its margin over the allowance, less clear-margin unless its share
+    passes), so a recording counts for every min-margin up to the best bound among its
+    utterances (for a phrase, among those that heard it)."""
+    never = float("-inf")
+    correct_bounds, false_bounds = [], []
+    for expected, utterances in recordings:
+        best = never
+        for u in utterances:
+            if not u["text"] or "frames" not in u or u["word"] < min_word:
+                continue
+            if expected is not None and u["text"] != expected:
+                continue
+            loop_per_frame = u["loop"] / u["frames"]
+            x = u["phrase"] / u["frames"] - loop_per_frame - clarity * loop_per_frame
+            bound = x if u.get("share", 0.0) >= min_confidence else x - clear_margin
+            best = max(best, bound)
+        (false_bounds if expected is None else correct_bounds).append(best)
+    out = []
+    # A small tolerance keeps a bound that equals a grid step on the accepting side, as the
+    # decision's own comparison does for the same numbers.
+    for m in MIN_MARGINS:
+        out.append((sum(1 for b in correct_bounds if b >= m - 1e-12),
+                    sum(1 for b in false_bounds if b >= m - 1e-12)))
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("logs", nargs="+", help="asr-eval logs; the first is tuned on")
-    parser.add_argument("--max-false", type=int, help="false acceptances allowed on the first")
+    parser.add_argument("--tune", type=int, default=1, metavar="T",
+                        help="the first T logs are tuned on, pooled")
+    parser.add_argument("--max-false", type=int, help="false acceptances allowed on the pool")
+    parser.add_argument("--each-max-false", type=int, metavar="E",
+                        help="false acceptances allowed on each tuning log")
     parser.add_argument("--show", type=int, default=5)
     args = parser.parse_args()
+    if not 1 <= args.tune <= len(args.logs):
+        parser.error("--tune must name between 1 and all of the logs")
     logs = [(path, read_log(path)) for path in args.logs]
-    tune = logs[0][1]
+    tune = logs[: args.tune]
     max_false = args.max_false
     if max_false is None:
-        max_false = sum(1 for expected, _ in tune if expected is None) // 100
+        max_false = sum(1 for _, recs in tune for expected, _ in recs if expected is None) // 100
+    sizes = [(sum(1 for e, _ in recs if e is not None), sum(1 for e, _ in recs if e is None))
+             for _, recs in tune]
+    phrases_pooled = sum(p for p, _ in sizes)
 
     found = []
-    for min_margin in steps(-0.0040, 0.0, 0.0001):
-        for clarity in steps(0.2, 1.2, 0.1):
-            for min_word in steps(-0.0070, -0.0040, 0.0003):
-                for min_confidence in (0.2, 0.3, 0.4, 0.5, 0.6):
-                    for clear_margin in (0.0003, 0.0006, 0.0009, 0.0012, 1.0):
-                        t = (min_margin, clarity, min_word, min_confidence, clear_margin)
-                        correct, _, false, _ = score(tune, t)
-                        if false <= max_false:
-                            found.append((correct, -false, t))
-    found.sort(key=lambda f: (f[0], f[1]), reverse=True)
+    for clarity in CLARITIES:
+        for min_word in MIN_WORDS:
+            for min_confidence in MIN_CONFIDENCES:
+                for clear_margin in CLEAR_MARGINS:
+                    per_log = [counts_by_min_margin(recs, clarity, min_word, min_confidence,
+                                                    clear_margin) for _, recs in tune]
+                    for i, min_margin in enumerate(MIN_MARGINS):
+                        cells = [c[i] for c in per_log]
+                        false = sum(f for _, f in cells)
+                        if false > max_false:
+                            continue
+                        if args.each_max_false is not None and any(
+                                f > args.each_max_false for _, f in cells):
+                            continue
+                        correct = sum(c for c, _ in cells)
+                        weakest = min(c / max(p, 1) for (c, _), (p, _) in zip(cells, sizes))
+                        found.append((correct, -false, weakest,
+                                      (min_margin, clarity, min_word, min_confidence, clear_margin)))
+    found.sort(key=lambda f: f[:3], reverse=True)
+    if not found:
+        sys.exit("tune-thresholds: no thresholds keep the false acceptances within the caps")
     print("min-margin margin-clarity min-word-margin min-confidence clear-margin")
-    for _, _, t in found[: args.show]:
+    for correct, false, _, t in found[: args.show]:
         results = []
+        if args.tune > 1:
+            others = sum(o for _, o in sizes)
+            results.append(f"pooled: {100 * correct / max(phrases_pooled, 1):.1f} % / "
+                           f"{100 * -false / max(others, 1):.1f} % ({-false})")
         for path, recordings in logs:
             correct, phrases, false, others = score(recordings, t)
             results.append(f"{path}: {100 * correct / max(phrases, 1):.1f} % / "
-                           f"{100 * false / max(others, 1):.1f} %")
+                           f"{100 * false / max(others, 1):.1f} % ({false})")
         print(" ".join(str(x) for x in t), " | ", "  ".join(results))
 
 

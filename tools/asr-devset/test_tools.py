@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Tests of the development set's tools: the threshold search's one-pass scoring and pooled caps,
+and the random voices (held-out variants unread, the same voices from the same seed)."""
+import importlib.util
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def load(name):
+    spec = importlib.util.spec_from_file_location(name.replace("-", "_"), os.path.join(HERE, name))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+tt = load("tune-thresholds.py")
+rv = load("random-voices.py")
+
+
+def log_text(recordings):
+    """An asr-eval level-2 log of (expected or None, [(text, word, frames, phrase, loop, share)])."""
+    lines = []
+    for n, (expected, utterances) in enumerate(recordings):
+        for text, word, frames, phrase, loop, share in utterances:
+            lines.append(f"vosk: detail: best path: {text}, margin 0 of 0, worst word {word}")
+            lines.append(f"vosk: detail: fit: word frames {frames}, phrase {phrase}, phone loop {loop}")
+            if share is not None:
+                lines.append(f"vosk: detail: share {share}")
+        lines.append(f"ok\tr{n}.wav\t{expected or '(reject)'}\t{{}}")
+    return "\n".join(lines) + "\n"
+
+
+def random_recordings(rng, count):
+    """Recordings whose margins fall around every threshold of the grid."""
+    out = []
+    for _ in range(count):
+        expected = rng.choice([None, "a b", "c d"])
+        utterances = []
+        for _ in range(rng.randint(0, 2)):
+            frames = rng.randint(20, 300)
+            loop = -rng.uniform(0.5, 3.0) * frames / 100
+            phrase = loop + frames * rng.uniform(-0.0045, 0.0005) + frames * rng.uniform(0, 0.004)
+            share = rng.choice([None, round(rng.uniform(0, 1), 2)])
+            utterances.append((rng.choice(["a b", "c d", ""]), round(rng.uniform(-0.008, -0.003), 5),
+                               frames, round(phrase, 6), round(loop, 6), share))
+        out.append((expected, utterances))
+    return out
+
+
+class ThresholdSearch(unittest.TestCase):
+    def test_one_pass_counts_agree_with_the_decision_for_every_min_margin(self):
+        rng = random.Random(4)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "a.log")
+            with open(path, "w") as f:
+                f.write(log_text(random_recordings(rng, 300)))
+            recordings = tt.read_log(path)
+        for clarity, min_word, min_conf, clear in [(0.2, -0.007, 0.2, 0.0003), (0.7, -0.0052, 0.5, 1.0),
+                                                    (1.2, -0.004, 0.6, 0.0012), (0.5, -0.0061, 0.3, 0.0009)]:
+            fast = tt.counts_by_min_margin(recordings, clarity, min_word, min_conf, clear)
+            for i, min_margin in enumerate(tt.MIN_MARGINS):
+                correct, _, false, _ = tt.score(recordings, (min_margin, clarity, min_word, min_conf, clear))
+                self.assertEqual(fast[i], (correct, false), (min_margin, clarity, min_word, min_conf, clear))
+
+    def test_pooled_search_keeps_each_log_within_its_cap(self):
+        # Log a: a phrase that only loose thresholds hear, and other speech that fits as well as
+        # it does; log b: phrases any thresholds hear. Pooled, one false acceptance would buy a
+        # phrase; with at most 0 on each log the loose thresholds are refused.
+        good = ("a b", -0.004, 100, -100.0, -100.05, 1.0)
+        loose = ("a b", -0.0069, 100, -100.35, -100.0, 0.25)
+        a = [("a b", [loose]), (None, [loose])]
+        b = [("a b", [good]), ("a b", [good]), (None, [])]
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for name, recs in (("a", a), ("b", b)):
+                paths.append(os.path.join(folder, name + ".log"))
+                with open(paths[-1], "w") as f:
+                    f.write(log_text(recs))
+            script = os.path.join(HERE, "tune-thresholds.py")
+            run = lambda *extra: subprocess.run(  # noqa: E731
+                [sys.executable, script, "--tune", "2", "--show", "1", *extra, *paths],
+                capture_output=True, text=True, check=True).stdout
+            self.assertIn("pooled: 100.0 % / 50.0 % (1)", run("--max-false", "1"))
+            capped = run("--max-false", "1", "--each-max-false", "0")
+            self.assertIn("pooled: 66.7 % / 0.0 % (0)", capped)
+            self.assertIn("a.log: 0.0 % / 0.0 % (0)", capped)
+
+
+class RandomVoices(unittest.TestCase):
+    def make_system(self, folder):
+        system = os.path.join(folder, "usr", "espeak-ng-data")
+        variants = os.path.join(system, "voices", "!v")
+        os.makedirs(variants)
+        os.makedirs(os.path.join(system, "lang"))
+        files = {
+            "adam": "name adam\npitch 80 120\nformant 1 90 100 100\nvoicing 100\n",
+            "belinda": "name b\npitch 180 260\nformant 1 115 90 110\nbreath 2 3 3 3 3 3 3 2\n",
+            "travis": "name t\npitch 100 150\nformant 1 100 100 100\nklatt 4\n",
+            "steph": "name s\npitch 150 200\nformant 1 110 80 120\nflutter 3\n",
+            # A held-out voice's variant and a robot, both far outside the others.
+            "Alicia": "name held out\npitch 900 990\nformant 1 400 400 400\n",
+            "robosoft": "name robot\npitch 10 11\nformant 1 3 3 3\n",
+        }
+        for name, text in files.items():
+            with open(os.path.join(variants, name), "w") as f:
+                f.write("language variant\n" + text)
+        return system
+
+    def draw(self, folder, system, out, seed):
+        subprocess.run([sys.executable, os.path.join(HERE, "random-voices.py"), os.path.join(folder, out),
+                        "--count", "30", "--seed", str(seed), "--system", system],
+                       capture_output=True, text=True, check=True)
+        variants = os.path.join(folder, out, "espeak-ng-data", "voices", "!v")
+        return {n: open(os.path.join(variants, n)).read() for n in sorted(os.listdir(variants))}
+
+    def test_voices_stay_within_the_ranges_of_variants_that_are_not_held_out(self):
+        with tempfile.TemporaryDirectory() as folder:
+            system = self.make_system(folder)
+            voices = self.draw(folder, system, "a", 17)
+            self.assertEqual(sorted(voices), [f"rv{i:03d}" for i in range(1, 31)])  # no copies of espeak's
+            for text in voices.values():
+                values = {line.split()[0] + (line.split()[1] if line.startswith("formant") else ""):
+                          [float(x) for x in line.split()[1:]] for line in text.splitlines()[2:] if line}
+                base, top = values["pitch"]
+                self.assertTrue(40 <= base <= 220 and top - base <= 110, text)
+                self.assertTrue(70 <= values["formant1"][1] <= 125, text)  # its frequency
+            self.assertEqual(voices, self.draw(folder, system, "b", 17))
+            self.assertNotEqual(voices, self.draw(folder, system, "c", 18))
+            # The system's folder is read, never written.
+            self.assertEqual(len(os.listdir(os.path.join(system, "voices", "!v"))), 6)
+
+    def test_refuses_the_system_folder_and_more_voices_than_espeak_lists(self):
+        with tempfile.TemporaryDirectory() as folder:
+            system = self.make_system(folder)
+            script = os.path.join(HERE, "random-voices.py")
+            for args in ([os.path.join(folder, "usr"), "--system", system],
+                         [os.path.join(folder, "x"), "--count", "151", "--system", system]):
+                p = subprocess.run([sys.executable, script, *args], capture_output=True, text=True)
+                self.assertNotEqual(p.returncode, 0)
+                self.assertIn("random-voices:", p.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
