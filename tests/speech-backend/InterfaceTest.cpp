@@ -82,23 +82,6 @@ TEST_F(Interface, BadModelFoldersAreRefusedWithTheReason) {
     }
 }
 
-// A copy of the built model folder whose files link to the originals, so one of them can be
-// damaged without copying the rest.
-fs::path linkedModel(const TempFolder& dir) {
-    const fs::path from = modelPath();
-    const fs::path to = dir / "model";
-    fs::create_directories(to);
-    for (const auto& entry : fs::recursive_directory_iterator(from)) {
-        const fs::path target = to / fs::relative(entry.path(), from);
-        if (entry.is_directory()) {
-            fs::create_directories(target);
-        } else {
-            fs::create_symlink(entry.path(), target);
-        }
-    }
-    return to;
-}
-
 // Replaces the link at `file` with a copy of what it links to, changed by `change`.
 void damage(const fs::path& file, const std::function<void(std::string&)>& change) {
     std::string bytes = readFile(file);
@@ -137,7 +120,7 @@ TEST_F(Interface, DamagedModelFilesAreRefusedInOneLineNamingTheFile) {
     };
     for (const auto& c : cases) {
         const TempFolder dir;
-        const fs::path model = linkedModel(dir);
+        const fs::path model = linkedModel(dir.root());
         const fs::path file = model / c.file;
         if (fs::exists(file)) {
             damage(file, c.change);
@@ -161,7 +144,7 @@ TEST_F(Interface, DamagedEnglishFilesRefuseOnlyTheRecogniserWithoutGrammar) {
     // so their hashes are checked when the first of those is made.
     for (const char* file : {"en-us.lm.bin", "en-us/means"}) {
         const TempFolder dir;
-        const fs::path model = linkedModel(dir);
+        const fs::path model = linkedModel(dir.root());
         damage(model / file, [](std::string& b) { b[b.size() / 2] ^= 0x10; });
         VoskModel* loaded = vosk_->model_new(model.c_str());
         ASSERT_NE(loaded, nullptr) << file;

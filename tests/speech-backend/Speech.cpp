@@ -1,5 +1,6 @@
 #include "tests/speech-backend/Speech.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +15,25 @@ namespace samerti::test {
 
 std::string libraryPath() { return std::string(SAMERTI_BINARY_DIR) + "/bin/libvosk.so"; }
 std::string modelPath() { return std::string(SAMERTI_BINARY_DIR) + "/speech-backend/model-ayat"; }
+
+std::filesystem::path linkedModel(const std::filesystem::path& folder,
+                                  const std::vector<std::string>& except) {
+    namespace fs = std::filesystem;
+    const fs::path from = modelPath();
+    const fs::path to = folder / "model";
+    fs::create_directories(to);
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path relative = fs::relative(entry.path(), from);
+        const fs::path target = to / relative;
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+        } else if (std::find(except.begin(), except.end(), relative.generic_string()) ==
+                   except.end()) {
+            fs::create_symlink(entry.path(), target);
+        }
+    }
+    return to;
+}
 
 std::filesystem::path modelArchivePath() {
     const char* assets = std::getenv("SAMERTI_ASSETS");

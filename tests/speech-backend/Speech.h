@@ -20,6 +20,11 @@ using Samples = std::vector<std::int16_t>;
 [[nodiscard]] std::string modelPath();
 // The build's packed model archive, in the asset folder the tests run with.
 [[nodiscard]] std::filesystem::path modelArchivePath();
+// A copy of the built model folder at `folder`/model whose files link to the originals, so a
+// test can damage or change one of them without copying the rest; the files named in `except`
+// (relative to the model folder) are left for the test to write.
+[[nodiscard]] std::filesystem::path linkedModel(const std::filesystem::path& folder,
+                                                const std::vector<std::string>& except = {});
 
 // Speech synthesised by espeak-ng at 16 kHz, with 0.5 s of silence before and 1 s after, then
 // passed through the sox effects of `room` (none: as synthesised). Fails the test (returns

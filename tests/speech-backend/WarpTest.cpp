@@ -25,16 +25,7 @@ namespace fs = std::filesystem;
 // model.conf and the manifest written again for it.
 fs::path modelWith(const TempFolder& dir, const std::string& extra) {
     const fs::path from = modelPath();
-    const fs::path to = dir / "model";
-    fs::create_directories(to);
-    for (const auto& entry : fs::recursive_directory_iterator(from)) {
-        const fs::path target = to / fs::relative(entry.path(), from);
-        if (entry.is_directory()) {
-            fs::create_directories(target);
-        } else if (target.filename() != "model.conf" && target.filename() != "manifest.tsv") {
-            fs::create_symlink(entry.path(), target);
-        }
-    }
+    const fs::path to = linkedModel(dir.root(), {"model.conf", "manifest.tsv"});
     std::ofstream(to / "model.conf") << readFile(from / "model.conf") << '\n' << extra << '\n';
     const auto hash = asr::fileSha256(to / "model.conf");
     std::istringstream lines(readFile(from / "manifest.tsv"));
