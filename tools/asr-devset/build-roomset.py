@@ -22,6 +22,11 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
   slow-tune.tsv     tuning voices reading slowly (SLOW_SPEEDS), dry and in tuning rooms, the
                     phrases and other speech: tuned on, so that the thresholds see slow speech
                     to reject
+  reject-tune.tsv   speech and sound to reject alone, harder than the other splits': the other
+                    speech read by every voice that is not held out (tuning, development and
+                    adaptation voices) at slow to quick speeds, dry and in every tuning room,
+                    and non-speech (SOUNDS and REJECT_SOUNDS) in every tuning room at
+                    REJECT_LEVELS: tuned on
   adapt/            tuning voices and the adaptation voices (ADAPT_VOICES) in tuning rooms and
                     dry, at other speeds and pitches, with
                     transcriptions (adapt.fileids, adapt.transcription) for adapting the acoustic
@@ -135,6 +140,26 @@ SOUNDS = {
     "clap": "synth 0.02 whitenoise vol 0.9 pad 0.5 0.5 repeat 5 pad 0 1.2",
     "tones": "synth 1.2 sine 300-900 vol 0.3 pad 0.6 1.2",
 }
+
+# More sounds to reject (reject-tune.tsv): sweeps and steady tones at several pitches, a chord,
+# a ringing pattern, a whistle, a buzz at a voice's pitch.
+REJECT_SOUNDS = {
+    "sweep-up": "synth 1.5 sine 200-2000 vol 0.3 pad 0.6 1.2",
+    "sweep-down": "synth 1.5 sine 1800-250 vol 0.3 pad 0.6 1.2",
+    "sweep-low": "synth 2 sine 100-400 vol 0.3 pad 0.6 1.2",
+    "sweep-slow": "synth 3 sine 500-1200 vol 0.3 pad 0.6 1.2",
+    "tone-220": "synth 1.5 sine 220 vol 0.3 pad 0.6 1.2",
+    "tone-440": "synth 1.5 sine 440 vol 0.3 pad 0.6 1.2",
+    "tone-1000": "synth 1.5 sine 1000 vol 0.3 pad 0.6 1.2",
+    "tone-2500": "synth 1.5 sine 2500 vol 0.3 pad 0.6 1.2",
+    "buzzer": "synth 1 square 330 vol 0.15 pad 0.6 1.2",
+    "chord": "synth 2 sine 261.6 synth 2 sine mix 329.6 synth 2 sine mix 392 vol 0.2 pad 0.6 1.2",
+    "ringing": "synth 0.4 sine 1200 synth 0.4 sine amod 20 vol 0.4 pad 0 0.3 repeat 2 pad 0.6 1.2",
+    "whistle": "synth 1.5 sine 1800-2400 synth 1.5 sine fmod 6 vol 0.3 pad 0.6 1.2",
+    "buzz": "synth 2 sawtooth 110-170 vol 0.2 lowpass 2500 pad 0.6 1.2",
+}
+# Levels (dB) at which each sound of reject-tune.tsv is heard: far, as made, near.
+REJECT_LEVELS = [-12, 0, 6]
 
 CZECH = [("sy", "š"), ("sh", "š"), ("ny", "ň"), ("kh", "ch"), ("dz", "z"), ("c", "č"), ("j", "dž"), ("y", "j"),
          ("w", "v"), ("q", "k")]
@@ -422,6 +447,29 @@ def plan(out):
             name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
             lines.append((wav_dir, name, engine, voice, speed, pitch,
                           TUNE_ROOMS[room] if room else None, "", text))
+    # Speech and sound to reject alone: every text of other speech by two voices in each tuning
+    # room and by one dry, the voices dealt out in turn over every voice that is not held out,
+    # at slow to quick speeds; every sound in every tuning room at each level.
+    wav_dir = os.path.join(out, "reject-tune")
+    lines = jobs.setdefault("reject-tune", [])
+    voices = TUNE_VOICES + DEV_VOICES + REAL_DEV_VOICES + ADAPT_VOICES + REAL_VOICES
+    speeds = SLOW_SPEEDS + SPEEDS
+    readings = [(None, 0)] + [(room, k) for room in TUNE_ROOMS for k in range(2)]
+    n = 0
+    for o, text in enumerate(others):
+        for c, (room, k) in enumerate(readings):
+            engine, voice = voices[n % len(voices)]
+            n += 1
+            speed = speeds[(o + c + 3 * k) % len(speeds)]
+            pitch = PITCHES[(o + 2 * c + k) % len(PITCHES)]
+            name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+            lines.append((wav_dir, name, engine, voice, speed, pitch,
+                          TUNE_ROOMS[room] if room else None, "", text))
+    for s, effect in {**SOUNDS, **REJECT_SOUNDS}.items():
+        for room in TUNE_ROOMS:
+            for level in REJECT_LEVELS:
+                lines.append((wav_dir, f"{s}-{room}-{'m' if level < 0 else 'p'}{abs(level)}",
+                              "sound", "", None, 0, TUNE_ROOMS[room], "", f"{effect} gain {level}"))
     adapt_dir = os.path.join(out, "adapt")
     adapt = jobs.setdefault("adapt", [])
     conditions = [None] + list(TUNE_ROOMS)
@@ -463,7 +511,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("out")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
-    parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "slow-tune"],
+    parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "slow-tune",
+                                               "reject-tune"],
                         help="make this part alone (adapt-random: the random voices' recordings of "
                         "adapt/, listed in adapt/adapt-random.fileids and .transcription)")
     parser.add_argument("--random-voices", type=int, default=0, metavar="N",

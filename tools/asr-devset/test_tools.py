@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Tests of the development set's tools: the threshold search's one-pass scoring and pooled caps,
-and the random voices (held-out variants unread, the same voices from the same seed)."""
+the random voices (held-out variants unread, the same voices from the same seed) and the room
+set's split of speech and sound to reject (no held-out voice or room)."""
 import importlib.util
 import os
 import random
@@ -21,6 +22,7 @@ def load(name):
 
 tt = load("tune-thresholds.py")
 rv = load("random-voices.py")
+rs = load("build-roomset.py")
 
 
 def log_text(recordings):
@@ -144,6 +146,33 @@ class RandomVoices(unittest.TestCase):
                 p = subprocess.run([sys.executable, script, *args], capture_output=True, text=True)
                 self.assertNotEqual(p.returncode, 0)
                 self.assertIn("random-voices:", p.stderr)
+
+
+class RejectTune(unittest.TestCase):
+    def test_holds_only_recordings_to_reject_in_voices_and_rooms_that_are_not_held_out(self):
+        jobs = rs.plan("/nowhere")["reject-tune"]
+        held_voices = {v for _, v in rs.HELDOUT_VOICES}
+        held_rooms = list(rs.HELDOUT_ROOMS.values())
+        names = [job[1] for job in jobs]
+        self.assertEqual(len(names), len(set(names)))
+        speech = [job for job in jobs if job[2] != "sound"]
+        for _, name, engine, voice, speed, _, room, expected, _ in jobs:
+            self.assertEqual(expected, "", name)
+            self.assertNotIn(voice, held_voices, name)
+            self.assertNotIn(room, held_rooms, name)
+        # Every text of other speech in every tuning room and dry, slow to quick.
+        others = rs.read_others()
+        self.assertEqual(len(speech), len(others) * (1 + 2 * len(rs.TUNE_ROOMS)))
+        self.assertEqual({job[8] for job in speech}, set(others))
+        self.assertEqual({repr(job[6]) for job in speech},
+                         {repr(r) for r in [None, *rs.TUNE_ROOMS.values()]})
+        wpm = {job[4][0] for job in speech}
+        self.assertLessEqual(min(wpm), 95)
+        self.assertGreaterEqual(max(wpm), 210)
+        # Every sound, with its level, in every tuning room.
+        sounds = {(job[8], repr(job[6])) for job in jobs if job[2] == "sound"}
+        kinds = {**rs.SOUNDS, **rs.REJECT_SOUNDS}
+        self.assertEqual(len(sounds), len(kinds) * len(rs.TUNE_ROOMS) * len(rs.REJECT_LEVELS))
 
 
 if __name__ == "__main__":
