@@ -92,6 +92,10 @@ class ThresholdSearch(unittest.TestCase):
             capped = run("--max-false", "1", "--each-max-false", "0")
             self.assertIn("pooled: 66.7 % / 0.0 % (0)", capped)
             self.assertIn("a.log: 0.0 % / 0.0 % (0)", capped)
+            # As a share of each log's recordings to reject, rounded down: half of log a's one
+            # allows none, all of it allows it.
+            self.assertIn("pooled: 66.7 % / 0.0 % (0)", run("--max-false", "1", "--each-max-rate", "50"))
+            self.assertIn("pooled: 100.0 % / 50.0 % (1)", run("--max-false", "1", "--each-max-rate", "100"))
 
 
 class RandomVoices(unittest.TestCase):

@@ -6,11 +6,13 @@
     tools/asr-devset/tune-thresholds.py tune.log heldout.log [--max-false N] [--show K]
     tools/asr-devset/tune-thresholds.py --tune 5 --max-false 4 --each-max-false 1 \
         tune.log room-tune.log room-dev.log room-dev-real.log slow-tune.log [other.log ...]
+    tools/asr-devset/tune-thresholds.py --tune 6 --max-false 17 --each-max-rate 1 ... reject-tune.log
 
 The first log (or, with --tune T, the first T logs pooled) is tuned on: every combination of
 min-margin, margin-clarity, min-word-margin, min-confidence and clear-margin is scored on it, and
 the K best that falsely accept at most N of its recordings (default: 1 %), and with
---each-max-false E at most E of each tuning log's, are shown with what they give on every log.
+--each-max-false E at most E of each tuning log's (with --each-max-rate P at most P % of
+each one's recordings to reject), are shown with what they give on every log.
 The best hear the most phrases, then falsely accept the fewest, then hear the most of their
 weakest tuning log. The logs must come from the model whose thresholds are searched, since the
 margins depend on the acoustic model and the dictionary; the thresholds go into model.conf.
@@ -125,6 +127,9 @@ def main():
     parser.add_argument("--max-false", type=int, help="false acceptances allowed on the pool")
     parser.add_argument("--each-max-false", type=int, metavar="E",
                         help="false acceptances allowed on each tuning log")
+    parser.add_argument("--each-max-rate", type=float, metavar="P",
+                        help="false acceptances allowed on each tuning log, in percent of its "
+                             "recordings to reject (rounded down)")
     parser.add_argument("--show", type=int, default=5)
     args = parser.parse_args()
     if not 1 <= args.tune <= len(args.logs):
@@ -137,6 +142,11 @@ def main():
     sizes = [(sum(1 for e, _ in recs if e is not None), sum(1 for e, _ in recs if e is None))
              for _, recs in tune]
     phrases_pooled = sum(p for p, _ in sizes)
+    each_caps = [args.each_max_false if args.each_max_false is not None else others
+                 for _, others in sizes]
+    if args.each_max_rate is not None:
+        each_caps = [min(cap, int(others * args.each_max_rate / 100 + 1e-9))
+                     for cap, (_, others) in zip(each_caps, sizes)]
 
     found = []
     for clarity in CLARITIES:
@@ -150,8 +160,7 @@ def main():
                         false = sum(f for _, f in cells)
                         if false > max_false:
                             continue
-                        if args.each_max_false is not None and any(
-                                f > args.each_max_false for _, f in cells):
+                        if any(f > cap for (_, f), cap in zip(cells, each_caps)):
                             continue
                         correct = sum(c for c, _ in cells)
                         weakest = min(c / max(p, 1) for (c, _), (p, _) in zip(cells, sizes))
