@@ -62,6 +62,9 @@ struct DecoderSettings {
     double minConfidence = 0.4;      // (min-confidence) a phrase less sure than this is rejected
     // (clear-margin) a phrase whose margin passes min-margin by this much needs no confidence
     double clearMargin = 0.0009;
+    // (max-peak-share) a sound whose energy lies mostly in one narrow peak (ToneMeter: the
+    // median share over its loud frames) above this is a tone, not speech; 0: no such check
+    double maxPeakShare = 0.0;
     // (guard-weight) prior of each guard phrase (Model.h, guard-phrases) against a phrase's
     double guardWeight = 1.0;
 

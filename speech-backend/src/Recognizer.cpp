@@ -283,6 +283,7 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
         ditherState_ = 0;
         cmnPending_ = model_->decoderSettings().cmnWindowMs > 0;
         cmnHeld_.clear();
+        toneMeter_.start();
         warp_ = nullptr;
         for (const auto& warp : warps_) {
             warp->startUtterance();
@@ -308,6 +309,9 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
 }
 
 void Recognizer::hear(std::span<const std::int16_t> block) {
+    if (grammar_ && model_->decoderSettings().maxPeakShare > 0) {
+        toneMeter_.push(block);
+    }
     // The decoders hear the block with a little noise (dither, in model.conf): triangular, from a
     // generator of this recogniser's own that restarts with each utterance.
     const int amplitude = model_->decoderSettings().dither;
@@ -463,13 +467,24 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     if (margin < allowed || wordMargin < settings.minWordMargin) {
         rejected = true;
     }
+    // A pure tone, steady or gliding, is no reader, however well some phrase fits it.
+    bool tone = false;
+    if (settings.maxPeakShare > 0) {
+        const double share = toneMeter_.peakShare();
+        tone = share > settings.maxPeakShare;
+        if (tone) {
+            rejected = true;
+            logDetail("a tone, not speech: " + std::to_string(share) +
+                      " of its energy in one peak");
+        }
+    }
     if (!bestText.empty() && !phraseTexts_.contains(bestText)) {
         logDetail("best path spells no phrase: " + bestText);
     }
     // (Only a phrase is named here: tune-thresholds.py reads a named path as one the margins
     // alone decide.)
-    logDetail("best path: " + (phraseTexts_.contains(bestText) ? bestText : std::string()) +
-              ", margin " + std::to_string(margin) + " of " +
+    const std::string named = phraseTexts_.contains(bestText) && !tone ? bestText : std::string();
+    logDetail("best path: " + named + ", margin " + std::to_string(margin) + " of " +
               std::to_string(allowed) + ", worst word " + std::to_string(wordMargin));
     if (logLevel() > 1) {
         // What the margins are made of, for re-tuning them from logs.

@@ -1,0 +1,38 @@
+// What the tone check (ToneMeter, max-peak-share) costs the recogniser: one second of a voice's
+// worth of audio measured, a spectrum every 10 ms. Against the real-time factor's 0.05, a second
+// of audio may cost 50 ms of recognition in all.
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "speech-backend/src/ToneMeter.h"
+
+namespace {
+
+void BM_ToneMeterSecond(benchmark::State& state) {
+    // A buzz with harmonics stands in for a voice: the meter's work does not depend on the sound.
+    std::vector<std::int16_t> second(16000);
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        double v = 0.0;
+        for (int h = 1; h <= 20; ++h) {
+            v +=
+                std::sin(2.0 * std::numbers::pi * 140.0 * h * static_cast<double>(i) / 16000.0) / h;
+        }
+        second[i] = static_cast<std::int16_t>(3000.0 * v);
+    }
+    samerti::asr::ToneMeter meter;
+    for (auto _ : state) {
+        meter.start();
+        for (std::size_t at = 0; at < second.size(); at += 160) {
+            meter.push(std::span(second).subspan(at, 160));
+        }
+        benchmark::DoNotOptimize(meter.peakShare());
+    }
+}
+BENCHMARK(BM_ToneMeterSecond)->Unit(benchmark::kMillisecond);
+
+}  // namespace
