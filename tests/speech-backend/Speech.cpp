@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "speech-backend/src/Grammar.h"
 #include "tests/support/TempFolder.h"
 #include "tools/asr-eval/GamePhrases.h"
 #include "tools/asr-eval/RunProgram.h"
@@ -79,6 +80,16 @@ Samples tone(double seconds, double hz, double amplitude) {
 void append(Samples& to, const Samples& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 std::string gameGrammar() { return asreval::gameGrammar(); }
+
+std::unique_ptr<asr::Recognizer> gameRecognizer(const std::shared_ptr<const asr::Model>& model) {
+    std::string error;
+    auto grammar = asr::parseGrammar(gameGrammar(), error);
+    auto recognizer = asr::Recognizer::create(model, std::move(grammar), error);
+    if (!recognizer) {
+        ADD_FAILURE() << error;
+    }
+    return recognizer;
+}
 
 std::vector<nlohmann::json> recognise(const asreval::VoskLibrary& vosk, VoskRecognizer* recognizer,
                                       const Samples& audio, int frame) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "speech-backend/src/Recognizer.h"
 #include "tools/asr-eval/VoskLibrary.h"
 
 namespace samerti::test {
@@ -39,6 +40,10 @@ void append(Samples& to, const Samples& more);
 
 // The game's grammar: every recitation's heard form, then "[unk]".
 [[nodiscard]] std::string gameGrammar();
+// A recogniser of the game's grammar made by the recogniser's core itself (not through
+// libvosk.so); nothing, with the test failed, when the model refuses it.
+[[nodiscard]] std::unique_ptr<asr::Recognizer> gameRecognizer(
+    const std::shared_ptr<const asr::Model>& model);
 
 // Everything one recogniser reported for `audio` fed in frames of `frame` samples: the parsed
 // result of every completed utterance.

@@ -113,12 +113,9 @@ struct Heard {
 };
 
 Heard hear(const std::shared_ptr<const asr::Model>& model, const Samples& audio) {
-    std::string error;
-    auto grammar = asr::parseGrammar(gameGrammar(), error);
-    auto recognizer = asr::Recognizer::create(model, std::move(grammar), error);
+    const auto recognizer = gameRecognizer(model);
     Heard heard;
     if (!recognizer) {
-        ADD_FAILURE() << error;
         return heard;
     }
     asr::setLogLevel(1);
