@@ -13,10 +13,10 @@
 
 #include "speech-backend/src/Decoder.h"
 #include "speech-backend/src/EndPointer.h"
-#include "speech-backend/src/ToneMeter.h"
 #include "speech-backend/src/Grammar.h"
 #include "speech-backend/src/Model.h"
 #include "speech-backend/src/ResultJson.h"
+#include "speech-backend/src/ToneMeter.h"
 
 namespace samerti::asr {
 

@@ -12,7 +12,7 @@ constexpr int kHop = 160;  // 10 ms
 constexpr double kRate = 16000.0;
 constexpr double kLowHz = 100.0;
 constexpr double kHighHz = 7000.0;
-constexpr int kLobe = 2;          // bins on each side of a peak that belong to it
+constexpr std::size_t kLobe = 2;  // bins on each side of a peak that belong to it
 constexpr double kLoudDb = 20.0;  // frames this far below the loudest do not count
 
 // In-place radix-2 FFT of a power-of-two length.
@@ -80,29 +80,26 @@ void ToneMeter::push(std::span<const std::int16_t> samples) {
 
 void ToneMeter::measure() {
     const auto& window = hann();
-    std::vector<std::complex<double>> spectrum(ring_.size());
+    spectrum_.resize(ring_.size());
     for (std::size_t i = 0; i < ring_.size(); ++i) {
-        spectrum[i] = ring_[(next_ + i) % ring_.size()] * window[i];
+        spectrum_[i] = ring_[(next_ + i) % ring_.size()] * window[i];
     }
-    fft(spectrum);
+    fft(spectrum_);
     const double binHz = kRate / static_cast<double>(ring_.size());
     const auto low = static_cast<std::size_t>(std::ceil(kLowHz / binHz));
     const auto high = static_cast<std::size_t>(std::floor(kHighHz / binHz));
-    std::vector<double> power(high - low + 1);
     double total = 0.0;
-    std::size_t peak = 0;
+    std::size_t peak = low;
     for (std::size_t b = low; b <= high; ++b) {
-        power[b - low] = std::norm(spectrum[b]);
-        total += power[b - low];
-        if (power[b - low] > power[peak]) {
-            peak = b - low;
+        total += std::norm(spectrum_[b]);
+        if (std::norm(spectrum_[b]) > std::norm(spectrum_[peak])) {
+            peak = b;
         }
     }
     double lobe = 0.0;
-    const std::size_t from = peak >= kLobe ? peak - kLobe : 0;
-    const std::size_t to = std::min(power.size() - 1, peak + kLobe);
-    for (std::size_t b = from; b <= to; ++b) {
-        lobe += power[b];
+    const std::size_t from = peak >= low + kLobe ? peak - kLobe : low;
+    for (std::size_t b = from; b <= std::min(high, peak + kLobe); ++b) {
+        lobe += std::norm(spectrum_[b]);
     }
     const double share = total > 0.0 ? lobe / total : 0.0;
     frames_.push_back(

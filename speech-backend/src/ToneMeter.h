@@ -6,6 +6,7 @@
 // spread it.
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -38,6 +39,7 @@ private:
         float level;  // dB
     };
     std::vector<Frame> frames_;
+    std::vector<std::complex<double>> spectrum_;  // the frame being measured, kept for its room
 };
 
 }  // namespace samerti::asr
