@@ -93,7 +93,18 @@ DEV_VOICES = [("espeak", v) for v in (
 # OUT/espeak-data) for the adaptation alone, and the seed that draws them.
 RANDOM_SEED = 17
 RANDOM_VOICES = []
-ESPEAK_PATH = None
+# Young voices (random-voices.py --young: a child's formants and pitch; ry001, ... in
+# OUT/espeak-young) for the adaptation alone, drawn from their own seed.
+YOUNG_SEED = 23
+YOUNG_VOICES = []
+# Young development voices (yd001, ... in OUT/espeak-young-dev), in no adaptation, read in the
+# tuning rooms (room-dev-young.tsv): voices whose formants lie far above a man's, like a child's,
+# drawn from a seed of their own so that none is an adaptation voice.
+YOUNG_DEV_SEED = 29
+YOUNG_DEV_COUNT = 8
+YOUNG_DEV_VOICES = []
+# The private espeak data folder of each prefix of our own variants.
+ESPEAK_PATHS = {}
 
 # name: (reverb, microphone, noise). reverb: sox reverb's reverberance, HF damping, room scale,
 # stereo depth, pre-delay (ms) and wet gain, or "" for a dry room. microphone: sox effects.
@@ -300,7 +311,8 @@ def run(args, stdin=None):
 def synthesise(engine, voice, speed, pitch, text, raw):
     wpm, stretch = speed
     if engine == "espeak":
-        path = ["--path", ESPEAK_PATH] if voice.split("+")[-1].startswith("rv") else []
+        prefix = voice.split("+")[-1][:2]
+        path = ["--path", ESPEAK_PATHS[prefix]] if prefix in ESPEAK_PATHS else []
         run(["espeak-ng"] + path + ["-v", voice, "-s", str(wpm), "-p", str(pitch), "-w", raw, "--", text])
     elif engine == "flite":
         run(["flite", "-voice", voice.split(":")[1], "--setf", f"duration_stretch={stretch}",
@@ -397,9 +409,12 @@ def plan(out):
         "room-both": (HELDOUT_VOICES, HELDOUT_ROOMS),
         "room-dev": (DEV_VOICES, TUNE_ROOMS),
         "room-dev-real": (REAL_DEV_VOICES, TUNE_ROOMS),
+        "room-dev-young": ([("espeak", v) for v in YOUNG_DEV_VOICES], TUNE_ROOMS),
     }
     jobs = {}
     for split, (voices, rooms) in splits.items():
+        if not voices:  # the young development voices are drawn only for their split
+            continue
         wav_dir = os.path.join(out, split)
         lines = jobs.setdefault(split, [])
         room_names = list(rooms)
@@ -496,7 +511,7 @@ def plan(out):
     # Random voices last, so that the first recordings of adapt.fileids stay what they were: each
     # reads every phrase once, dry or in a tuning room, so that many voices weigh as much as a
     # few espeak voices and do not outweigh the voices of real speakers.
-    for v, voice in enumerate(RANDOM_VOICES):
+    for v, voice in enumerate(RANDOM_VOICES + YOUNG_VOICES):
         for p, (heard, latin) in enumerate(phrases):
             room = conditions[(p + v) % len(conditions)]
             speed = ADAPT_SPEEDS[(p + 2 * v) % len(ADAPT_SPEEDS)]
@@ -511,30 +526,38 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("out")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
-    parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "slow-tune",
-                                               "reject-tune"],
-                        help="make this part alone (adapt-random: the random voices' recordings of "
-                        "adapt/, listed in adapt/adapt-random.fileids and .transcription)")
+    parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "room-dev-young",
+                                               "slow-tune", "reject-tune"],
+                        help="make this part alone (adapt-random: the random and young voices' "
+                        "recordings of adapt/, listed in adapt/adapt-random.fileids and .transcription)")
     parser.add_argument("--random-voices", type=int, default=0, metavar="N",
                         help="N espeak variants of our own in the adaptation set")
+    parser.add_argument("--young-voices", type=int, default=0, metavar="N",
+                        help="N young espeak variants of our own (a child's formants) in the adaptation set")
     args = parser.parse_args()
     for tool in ("espeak-ng", "sox", "soxi", "text2wave", "flite"):
         if shutil.which(tool) is None:
             sys.exit(f"build-roomset: {tool} is missing (tools/setup.sh)")
     out = os.path.abspath(args.out)
-    global ESPEAK_PATH
-    if args.random_voices:
-        ESPEAK_PATH = os.path.join(out, "espeak-data")
+    def draw_voices(into, folder, prefix, count, seed, young):
+        ESPEAK_PATHS[prefix] = os.path.join(out, folder)
         names = subprocess.check_output(
-            [sys.executable, os.path.join(HERE, "random-voices.py"), ESPEAK_PATH,
-             "--count", str(args.random_voices), "--seed", str(RANDOM_SEED)]).decode().split()
-        RANDOM_VOICES.extend(f"id+{n}" for n in names)
+            [sys.executable, os.path.join(HERE, "random-voices.py"), ESPEAK_PATHS[prefix], "--count",
+             str(count), "--seed", str(seed), "--prefix", prefix] + (["--young"] if young else [])).decode()
+        into.extend(f"id+{n}" for n in names.split())
+
+    if args.random_voices:
+        draw_voices(RANDOM_VOICES, "espeak-data", "rv", args.random_voices, RANDOM_SEED, False)
+    if args.young_voices:
+        draw_voices(YOUNG_VOICES, "espeak-young", "ry", args.young_voices, YOUNG_SEED, True)
+    if args.only in (None, "room-dev-young"):
+        draw_voices(YOUNG_DEV_VOICES, "espeak-young-dev", "yd", YOUNG_DEV_COUNT, YOUNG_DEV_SEED, True)
     jobs = plan(out)
     listed = "adapt"
     if args.only == "adapt-random":
-        if not RANDOM_VOICES:
-            sys.exit("build-roomset: --only adapt-random needs --random-voices N")
-        random_slugs = tuple(f"-{slug(v)}-" for v in RANDOM_VOICES)
+        if not RANDOM_VOICES + YOUNG_VOICES:
+            sys.exit("build-roomset: --only adapt-random needs --random-voices N or --young-voices N")
+        random_slugs = tuple(f"-{slug(v)}-" for v in RANDOM_VOICES + YOUNG_VOICES)
         jobs = {"adapt": [j for j in jobs["adapt"] if any(s in j[1] for s in random_slugs)]}
         listed = "adapt-random"
     elif args.only:

@@ -17,6 +17,13 @@ those ranges and every value lies near it (a voice's formants move together, as 
 shorter vocal tract moves them), with its own scatter; the values a variant may leave out
 (breath, tone, echo, klatt, ...) are set as often as the variants set them. The same seed gives
 the same voices.
+
+With --young the formants are a child's or a small woman's rather than drawn over espeak's
+variants: espeak's voice is a grown man's, and against a man's a child's first formant lies 5 to
+35 % higher, its second 15 to 55 % and its third 10 to 45 % (the second rises most, since the
+mouth shortens more than the throat), so each formant's frequency is drawn on its own in those
+ranges (YOUNG_FORMANTS) and the pitch between YOUNG_PITCH's bounds; the rest is drawn as above.
+--prefix names them (rv001 by default).
 """
 
 import argparse
@@ -45,6 +52,10 @@ ODD_VARIANTS = {
 # Values a drawn voice gets, and how many numbers each holds.
 LISTS = {"breath": 8, "breathw": 8}
 SCALARS = ("flutter", "roughness", "voicing")
+# --young: each formant's frequency, in percent of espeak's (a man's), drawn on its own; formants
+# not listed are drawn as for any voice. The pitch's base and its range above the base, in Hz.
+YOUNG_FORMANTS = {1: (105, 135), 2: (115, 155), 3: (110, 145), 4: (105, 130), 5: (105, 130)}
+YOUNG_PITCH = ((170, 280), (50, 130))
 
 
 def read_variants(folder):
@@ -139,7 +150,7 @@ def ranges(variants, widen):
     return r, share
 
 
-def draw(rng, r, share, name):
+def draw(rng, r, share, name, young=False):
     def at(lohi, t):
         lo, hi = lohi
         return lo + (hi - lo) * min(1.0, max(0.0, t))
@@ -148,13 +159,15 @@ def draw(rng, r, share, name):
     t = rng.random()
     near = lambda s=0.2: t + rng.gauss(0, s)  # noqa: E731
     lines = ["language variant", f"name {name}", ""]
-    base = at(r["pitch"][0], near(0.3))
-    lines.append(f"pitch {round(base)} {round(base + at(r['pitch'][1], rng.random()))}")
+    pitch_base, pitch_range = YOUNG_PITCH if young else r["pitch"]
+    base = at(pitch_base, near(0.3))
+    lines.append(f"pitch {round(base)} {round(base + at(pitch_range, rng.random()))}")
     for k in range(9):
         if f"formant{k}" not in r:
             continue
         freq, height, width = r[f"formant{k}"]
-        lines.append(f"formant {k} {round(at(freq, near()))} {round(at(height, rng.random()))} "
+        f = at(YOUNG_FORMANTS[k], rng.random()) if young and k in YOUNG_FORMANTS else at(freq, near())
+        lines.append(f"formant {k} {round(f)} {round(at(height, rng.random()))} "
                      f"{round(at(width, rng.random()))}")
     for key, count in LISTS.items():
         if key in r and rng.random() < share[key]:
@@ -182,7 +195,11 @@ def main():
     parser.add_argument("--seed", type=int, default=17)
     parser.add_argument("--widen", type=float, default=0.15)
     parser.add_argument("--system", default=SYSTEM)
+    parser.add_argument("--young", action="store_true", help="formants and pitch of children")
+    parser.add_argument("--prefix", default="rv", help="the voices' names: PREFIX001, ...")
     args = parser.parse_args()
+    if not re.fullmatch(r"[a-z]{2}", args.prefix):
+        sys.exit("random-voices: --prefix must be two small letters")
     if not 1 <= args.count <= 150:
         sys.exit("random-voices: --count must lie between 1 and 150 (espeak-ng lists at most 350 voices)")
     if not os.path.isdir(os.path.join(args.system, "voices", "!v")):
@@ -202,9 +219,9 @@ def main():
     rng = random.Random(args.seed)
     names = []
     for i in range(1, args.count + 1):
-        name = f"rv{i:03d}"
+        name = f"{args.prefix}{i:03d}"
         with open(os.path.join(private, "voices", "!v", name), "w", encoding="utf-8") as f:
-            f.write(draw(rng, r, share, name))
+            f.write(draw(rng, r, share, name, args.young))
         names.append(name)
     print(" ".join(names))
 

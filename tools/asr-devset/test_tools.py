@@ -118,9 +118,9 @@ class RandomVoices(unittest.TestCase):
                 f.write("language variant\n" + text)
         return system
 
-    def draw(self, folder, system, out, seed):
+    def draw(self, folder, system, out, seed, *extra):
         subprocess.run([sys.executable, os.path.join(HERE, "random-voices.py"), os.path.join(folder, out),
-                        "--count", "30", "--seed", str(seed), "--system", system],
+                        "--count", "30", "--seed", str(seed), "--system", system, *extra],
                        capture_output=True, text=True, check=True)
         variants = os.path.join(folder, out, "espeak-ng-data", "voices", "!v")
         return {n: open(os.path.join(variants, n)).read() for n in sorted(os.listdir(variants))}
@@ -141,12 +141,27 @@ class RandomVoices(unittest.TestCase):
             # The system's folder is read, never written.
             self.assertEqual(len(os.listdir(os.path.join(system, "voices", "!v"))), 6)
 
+    def test_young_voices_have_formants_and_pitch_of_children(self):
+        with tempfile.TemporaryDirectory() as folder:
+            system = self.make_system(folder)
+            voices = self.draw(folder, system, "y", 17, "--young", "--prefix", "ry")
+            self.assertEqual(sorted(voices), [f"ry{i:03d}" for i in range(1, 31)])
+            for text in voices.values():
+                lines = [line.split() for line in text.splitlines() if line]
+                formants = {int(w[1]): float(w[2]) for w in lines if w[0] == "formant"}
+                lo, hi = rv.YOUNG_FORMANTS[1]
+                self.assertTrue(lo <= formants[1] <= hi, text)  # far above every variant's 70-125
+                base = next(float(w[1]) for w in lines if w[0] == "pitch")
+                self.assertTrue(rv.YOUNG_PITCH[0][0] <= base <= rv.YOUNG_PITCH[0][1], text)
+            self.assertEqual(voices, self.draw(folder, system, "y2", 17, "--young", "--prefix", "ry"))
+
     def test_refuses_the_system_folder_and_more_voices_than_espeak_lists(self):
         with tempfile.TemporaryDirectory() as folder:
             system = self.make_system(folder)
             script = os.path.join(HERE, "random-voices.py")
             for args in ([os.path.join(folder, "usr"), "--system", system],
-                         [os.path.join(folder, "x"), "--count", "151", "--system", system]):
+                         [os.path.join(folder, "x"), "--count", "151", "--system", system],
+                         [os.path.join(folder, "x"), "--prefix", "../x", "--system", system]):
                 p = subprocess.run([sys.executable, script, *args], capture_output=True, text=True)
                 self.assertNotEqual(p.returncode, 0)
                 self.assertIn("random-voices:", p.stderr)
