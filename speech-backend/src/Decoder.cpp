@@ -183,8 +183,11 @@ std::unique_ptr<WarpedFrontEnd> WarpedFrontEnd::create(const Decoder& like, cons
         }
     }
     const std::string params = number(factor);
-    cmd_ln_set_str_r(config, "-warp_type", type.c_str());
-    cmd_ln_set_str_r(config, "-warp_params", params.c_str());
+    const bool resample = type == "resample";
+    if (!resample) {
+        cmd_ln_set_str_r(config, "-warp_type", type.c_str());
+        cmd_ln_set_str_r(config, "-warp_params", params.c_str());
+    }
     fe_t* fe = fe_init_auto_r(config);
     cmd_ln_free_r(config);  // the front end holds a reference of its own
     if (fe == nullptr) {
@@ -194,6 +197,9 @@ std::unique_ptr<WarpedFrontEnd> WarpedFrontEnd::create(const Decoder& like, cons
     std::unique_ptr<WarpedFrontEnd> made(new WarpedFrontEnd());
     made->fe_ = fe;
     made->factor_ = factor;
+    if (resample) {
+        made->resampler_ = std::make_unique<Resampler>(factor);
+    }
     made->width_ = fe_get_output_size(fe);
     made->shift_ = static_cast<int>(
         std::lround(cmd_ln_float_r(from, "-samprate") / cmd_ln_int_r(from, "-frate")));
@@ -208,12 +214,20 @@ WarpedFrontEnd::~WarpedFrontEnd() {
 
 void WarpedFrontEnd::startUtterance() {
     fe_start_utt(fe_);
+    if (resampler_) {
+        resampler_->reset();
+    }
     samples_ = 0;
     frames_ = 0;
     pending_.clear();
 }
 
 void WarpedFrontEnd::process(std::span<const std::int16_t> samples, Cepstra& out) {
+    if (resampler_) {
+        resampled_.clear();
+        resampler_->push(samples, resampled_);
+        samples = resampled_;
+    }
     out.width = width_;
     const auto width = static_cast<std::size_t>(width_);
     const int16* data = samples.data();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "speech-backend/src/Resampler.h"
+
 struct ps_decoder_s;
 struct fe_s;
 
@@ -47,7 +49,10 @@ struct DecoderSettings {
     // of the decoders hears the audio as it is). Needs cmn-window-ms.
     std::vector<double> warpFactors;
     // (warp-type) how the front end warps: piecewise_linear (the axis scaled by the factor
-    // below its top, the top kept) or inverse_linear (divided by the factor).
+    // below its top, the top kept) or inverse_linear (divided by the factor), both within the
+    // front end's filter bank, whose edges stay where they are; or resample (every frequency
+    // times the factor, the audio resampled before the front end hears it, so that a formant
+    // moves by the whole factor; the utterance then lasts 1/factor as long).
     std::string warpType = "piecewise_linear";
 
     // Rejection
@@ -213,6 +218,8 @@ private:
     WarpedFrontEnd() = default;
     fe_s* fe_ = nullptr;
     double factor_ = 1.0;
+    std::unique_ptr<Resampler> resampler_;  // warp-type resample
+    std::vector<std::int16_t> resampled_;   // what it made of the last samples
     int width_ = 0;
     int shift_ = 160;                    // samples between frames
     std::int64_t samples_ = 0;           // taken this utterance

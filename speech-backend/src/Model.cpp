@@ -143,7 +143,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         }
         if (key == "warp-type") {
             dec.warpType = value;
-            return value == "piecewise_linear" || value == "inverse_linear";
+            return value == "piecewise_linear" || value == "inverse_linear" || value == "resample";
         }
         const Number& n = numbers.at(key);
         double v = 0;

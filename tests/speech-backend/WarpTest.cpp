@@ -1,7 +1,8 @@
 // Speaker normalisation by frequency warping (warp-factors in model.conf): the warp each
 // utterance is heard at, readers with a shorter or longer vocal tract than the acoustic model's
-// speakers, and the settings refused with their reason.
+// speakers, the resampling warp (warp-type resample) and the settings refused with their reason.
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "speech-backend/src/Manifest.h"
 #include "speech-backend/src/Model.h"
 #include "speech-backend/src/Recognizer.h"
+#include "speech-backend/src/Resampler.h"
 #include "tests/speech-backend/Speech.h"
 #include "tests/support/TempFolder.h"
 
@@ -142,6 +144,98 @@ TEST_F(Warping, NoWarpHearsAsTheDecodersOwnFrontEnd) {
     EXPECT_EQ(a.texts, b.texts);
     EXPECT_EQ(a.texts[0], "malikin nas");
     EXPECT_EQ(a.texts[2], "lam yalid wa lam yulad");
+}
+
+double rms(const Samples& samples) {
+    double sum = 0.0;
+    for (const auto s : samples) {
+        sum += static_cast<double>(s) * s;
+    }
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// A tone's frequency from its rising zero crossings, in Hz at 16 kHz.
+double frequency(const Samples& samples) {
+    int crossings = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        crossings += samples[i - 1] < 0 && samples[i] >= 0 ? 1 : 0;
+    }
+    return crossings * 16000.0 / static_cast<double>(samples.size());
+}
+
+Samples resampled(double factor, const Samples& in, std::size_t block) {
+    asr::Resampler resampler(factor);
+    Samples out;
+    for (std::size_t at = 0; at < in.size(); at += block) {
+        const auto count = std::min(block, in.size() - at);
+        resampler.push(std::span(in).subspan(at, count), out);
+    }
+    return out;
+}
+
+// Every frequency moves by the factor and the level stays; the utterance lasts 1/factor as
+// long; read quicker than it came, what would fold over the Nyquist frequency is filtered out.
+TEST(Resampler, MovesEveryFrequencyByTheFactorAndKeepsTheLevel) {
+    struct Case {
+        double factor;
+        double hz;
+        double expectHz;  // 0: filtered out
+    };
+    const Case cases[] = {
+        {0.8, 1000, 800},   {0.9, 2500, 2250}, {1.0, 440, 440}, {1.12, 1000, 1120},
+        {1.25, 3000, 3750}, {0.8, 6500, 5200}, {1.25, 7000, 0},  // 8750 Hz: over 8 kHz
+    };
+    for (const auto& c : cases) {
+        const Samples in = tone(1.0, c.hz, 10000);
+        const Samples out = resampled(c.factor, in, 4096);
+        EXPECT_NEAR(static_cast<double>(out.size()), in.size() / c.factor,
+                    2 * asr::Resampler::kHalfTaps)
+            << c.factor << " " << c.hz;
+        // The first and last few samples lie where the filter reaches beyond the tone.
+        const Samples middle(out.begin() + 64, out.end() - 64);
+        if (c.expectHz == 0) {
+            EXPECT_LT(rms(middle), 0.1 * rms(in)) << c.factor << " " << c.hz;
+        } else {
+            EXPECT_NEAR(frequency(middle), c.expectHz, 0.01 * c.expectHz)
+                << c.factor << " " << c.hz;
+            EXPECT_NEAR(20 * std::log10(rms(middle) / rms(in)), 0.0, 0.5)
+                << c.factor << " " << c.hz;
+        }
+    }
+}
+
+// Fed in blocks of any size, or after a reset, the same samples come out.
+TEST(Resampler, GivesTheSameSamplesWhateverTheBlocks) {
+    const Samples in = synthesise("Malikin nas");
+    ASSERT_FALSE(in.empty());
+    const Samples whole = resampled(0.8, in, in.size());
+    EXPECT_EQ(resampled(0.8, in, 1), whole);
+    EXPECT_EQ(resampled(0.8, in, 160), whole);
+    asr::Resampler resampler(0.8);
+    Samples first;
+    resampler.push(tone(0.3, 500, 8000), first);
+    resampler.reset();
+    Samples again;
+    resampler.push(in, again);
+    EXPECT_EQ(again, whole);
+}
+
+// A reader whose formants and pitch lie 25 % above the voice's own, as a child's do, is heard at
+// the resampling warp that brings them back down.
+TEST(Resampler, AYoungReaderIsHeardAtTheWarpThatBringsHerDown) {
+    const TempFolder dir;
+    std::string error;
+    const auto model =
+        asr::Model::load(modelWith(dir, "warp-factors 1, 0.8\nwarp-type resample"), error);
+    ASSERT_TRUE(model) << error;
+    Samples audio = scaled("Qul huwallahu ahad", 1.25);
+    append(audio, synthesise("Malikin nas"));
+    const Heard heard = hear(model, audio);
+    ASSERT_EQ(heard.texts.size(), 2u);
+    EXPECT_EQ(heard.texts[0], "qul huwallahu ahad");
+    EXPECT_EQ(heard.warps[0], 0.8);
+    EXPECT_EQ(heard.texts[1], "malikin nas");
+    EXPECT_EQ(heard.warps[1], 1.0);
 }
 
 TEST(WarpSettings, BadValuesAreRefusedWithTheReason) {
