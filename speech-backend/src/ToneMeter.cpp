@@ -12,8 +12,11 @@ constexpr int kHop = 160;  // 10 ms
 constexpr double kRate = 16000.0;
 constexpr double kLowHz = 100.0;
 constexpr double kHighHz = 7000.0;
-constexpr std::size_t kLobe = 2;  // bins on each side of a peak that belong to it
-constexpr double kLoudDb = 20.0;  // frames this far below the loudest do not count
+constexpr std::size_t kLobe = 2;        // bins on each side of a peak that belong to it
+constexpr std::size_t kWideLobe = 3;    // the same for steadyPeakShare and highPeakShare
+constexpr float kLoudDb = 20.0f;        // frames this far below the loudest do not count
+constexpr float kLoudestDb = 10.0f;     // the same for highPeakShare
+constexpr float kHighPeakHz = 1000.0f;  // highPeakShare's peaks lie at or above this
 
 // In-place radix-2 FFT of a power-of-two length.
 void fft(std::vector<std::complex<double>>& a) {
@@ -96,17 +99,21 @@ void ToneMeter::measure() {
             peak = b;
         }
     }
-    double lobe = 0.0;
-    const std::size_t from = peak >= low + kLobe ? peak - kLobe : low;
-    for (std::size_t b = from; b <= std::min(high, peak + kLobe); ++b) {
-        lobe += std::norm(spectrum_[b]);
-    }
-    const double share = total > 0.0 ? lobe / total : 0.0;
-    frames_.push_back(
-        {static_cast<float>(share), static_cast<float>(10.0 * std::log10(total + 1e-9))});
+    auto lobe = [&](std::size_t side) {
+        double sum = 0.0;
+        const std::size_t from = peak >= low + side ? peak - side : low;
+        for (std::size_t b = from; b <= std::min(high, peak + side); ++b) {
+            sum += std::norm(spectrum_[b]);
+        }
+        return total > 0.0 ? static_cast<float>(sum / total) : 0.0f;
+    };
+    frames_.push_back({lobe(kLobe), lobe(kWideLobe),
+                       static_cast<float>(10.0 * std::log10(total + 1e-9)),
+                       static_cast<float>(static_cast<double>(peak) * binHz)});
 }
 
-double ToneMeter::peakShare() const {
+template <typename Of>
+double ToneMeter::quantile(float db, double fraction, Of of) const {
     if (frames_.empty()) {
         return 0.0;
     }
@@ -114,15 +121,29 @@ double ToneMeter::peakShare() const {
     for (const Frame& f : frames_) {
         loudest = std::max(loudest, f.level);
     }
-    std::vector<float> shares;
+    std::vector<float> values;
     for (const Frame& f : frames_) {
-        if (f.level > loudest - kLoudDb) {
-            shares.push_back(f.share);
+        if (f.level > loudest - db) {
+            values.push_back(of(f));
         }
     }
-    const auto middle = shares.begin() + static_cast<std::ptrdiff_t>(shares.size() / 2);
-    std::nth_element(shares.begin(), middle, shares.end());
-    return *middle;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(
+                                         fraction * static_cast<double>(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+double ToneMeter::peakShare() const {
+    return quantile(kLoudDb, 0.5, [](const Frame& f) { return f.share; });
+}
+
+double ToneMeter::steadyPeakShare() const {
+    return quantile(kLoudDb, 0.25, [](const Frame& f) { return f.wide; });
+}
+
+double ToneMeter::highPeakShare() const {
+    return quantile(kLoudestDb, 0.5,
+                    [](const Frame& f) { return f.hz >= kHighPeakHz ? f.wide : 0.0f; });
 }
 
 }  // namespace samerti::asr

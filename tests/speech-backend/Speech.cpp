@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "speech-backend/src/Grammar.h"
+#include "speech-backend/src/Manifest.h"
 #include "tests/support/TempFolder.h"
 #include "tools/asr-eval/GamePhrases.h"
 #include "tools/asr-eval/RunProgram.h"
@@ -14,8 +17,17 @@
 
 namespace samerti::test {
 
-std::string libraryPath() { return std::string(SAMERTI_BINARY_DIR) + "/bin/libvosk.so"; }
-std::string modelPath() { return std::string(SAMERTI_BINARY_DIR) + "/speech-backend/model-ayat"; }
+// Appended rather than added: GCC 12 warns falsely about the sum once it is inlined.
+std::string libraryPath() {
+    std::string path = SAMERTI_BINARY_DIR;
+    path += "/bin/libvosk.so";
+    return path;
+}
+std::string modelPath() {
+    std::string path = SAMERTI_BINARY_DIR;
+    path += "/speech-backend/model-ayat";
+    return path;
+}
 
 std::filesystem::path linkedModel(const std::filesystem::path& folder,
                                   const std::vector<std::string>& except) {
@@ -32,6 +44,24 @@ std::filesystem::path linkedModel(const std::filesystem::path& folder,
                    except.end()) {
             fs::create_symlink(entry.path(), target);
         }
+    }
+    return to;
+}
+
+std::filesystem::path modelWith(const std::filesystem::path& folder, const std::string& extra) {
+    namespace fs = std::filesystem;
+    const fs::path from = modelPath();
+    const fs::path to = linkedModel(folder, {"model.conf", "manifest.tsv"});
+    std::ofstream(to / "model.conf") << readFile(from / "model.conf") << '\n' << extra << '\n';
+    const auto hash = asr::fileSha256(to / "model.conf");
+    std::istringstream lines(readFile(from / "manifest.tsv"));
+    std::ofstream manifest(to / "manifest.tsv");
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with("\tmodel.conf")) {
+            line = std::to_string(fs::file_size(to / "model.conf")) + '\t' + hash.value_or("") +
+                   "\tmodel.conf";
+        }
+        manifest << line << '\n';
     }
     return to;
 }

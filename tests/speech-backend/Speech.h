@@ -19,6 +19,10 @@ using Samples = std::vector<std::int16_t>;
 // libvosk.so of this build and the unpacked model folder the build packs.
 [[nodiscard]] std::string libraryPath();
 [[nodiscard]] std::string modelPath();
+// Such a copy at `folder`/model with `extra` lines added to its model.conf and the manifest
+// written again for it.
+[[nodiscard]] std::filesystem::path modelWith(const std::filesystem::path& folder,
+                                              const std::string& extra);
 // The build's packed model archive, in the asset folder the tests run with.
 [[nodiscard]] std::filesystem::path modelArchivePath();
 // A copy of the built model folder at `folder`/model whose files link to the originals, so a

@@ -21,25 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the built model whose files link to the originals, with `extra` lines added to its
-// model.conf and the manifest written again for it.
-fs::path modelWith(const TempFolder& dir, const std::string& extra) {
-    const fs::path from = modelPath();
-    const fs::path to = linkedModel(dir.root(), {"model.conf", "manifest.tsv"});
-    std::ofstream(to / "model.conf") << readFile(from / "model.conf") << '\n' << extra << '\n';
-    const auto hash = asr::fileSha256(to / "model.conf");
-    std::istringstream lines(readFile(from / "manifest.tsv"));
-    std::ofstream manifest(to / "manifest.tsv");
-    for (std::string line; std::getline(lines, line);) {
-        if (line.ends_with("\tmodel.conf")) {
-            line = std::to_string(fs::file_size(to / "model.conf")) + '\t' + hash.value_or("") +
-                   "\tmodel.conf";
-        }
-        manifest << line << '\n';
-    }
-    return to;
-}
-
 // A reader's whole spectrum scaled by `factor` (a shorter vocal tract above 1), at the length it
 // was said in: sox's speed, then its tempo back.
 Samples scaled(const std::string& text, double factor) {
@@ -75,8 +56,8 @@ protected:
         asr::setLogLevel(-1);
         dir_ = new TempFolder();
         std::string error;
-        model_ =
-            asr::Model::load(modelWith(*dir_, "warp-factors 0.88, 0.94, 1, 1.06, 1.12"), error);
+        model_ = asr::Model::load(modelWith(dir_->root(), "warp-factors 0.88, 0.94, 1, 1.06, 1.12"),
+                                  error);
         loadError_ = error;
     }
     static void TearDownTestSuite() {
@@ -128,7 +109,7 @@ TEST_F(Warping, EachUtteranceIsHeardAtTheWarpThatFitsItsReader) {
 TEST_F(Warping, NoWarpHearsAsTheDecodersOwnFrontEnd) {
     const TempFolder dir;
     std::string error;
-    const auto unwarped = asr::Model::load(modelWith(dir, "warp-factors 1"), error);
+    const auto unwarped = asr::Model::load(modelWith(dir.root(), "warp-factors 1"), error);
     ASSERT_TRUE(unwarped) << error;
     const auto plain = asr::Model::load(modelPath(), error);
     ASSERT_TRUE(plain) << error;
@@ -160,7 +141,7 @@ TEST(WarpSettings, BadValuesAreRefusedWithTheReason) {
     for (const auto& c : cases) {
         const TempFolder dir;
         std::string error;
-        const auto model = asr::Model::load(modelWith(dir, c.lines), error);
+        const auto model = asr::Model::load(modelWith(dir.root(), c.lines), error);
         EXPECT_FALSE(model) << c.lines;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.lines << ": " << error;
     }
