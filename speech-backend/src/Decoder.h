@@ -69,7 +69,8 @@ struct DecoderSettings {
     // (ToneMeter::steadyPeakShare): a sweep through a reverberant room; 0: no such check
     double maxSteadyPeakShare = 0.0;
     // (max-high-peak-share) the same for the loudest frames' peaks at 1 kHz or above
-    // (ToneMeter::highPeakShare): a quiet ring with noise in its gaps; 0: no such check
+    // (ToneMeter::highPeakShare): a quiet ring with noise in its gaps; 0: no such check (as
+    // shipped: it took a high voice through a telephone band for a tone)
     double maxHighPeakShare = 0.0;
     // (guard-weight) prior of each guard phrase (Model.h, guard-phrases) against a phrase's
     double guardWeight = 1.0;

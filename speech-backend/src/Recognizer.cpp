@@ -496,7 +496,7 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
         if (share > settings.maxHighPeakShare) {
             tone = true;
             logDetail("a tone, not speech: its loudest frames hold " + std::to_string(share) +
-                      " of their energy in one peak above a voice's");
+                      " of their energy in one peak above 1 kHz");
         }
     }
     rejected = rejected || tone;

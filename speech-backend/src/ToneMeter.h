@@ -6,7 +6,6 @@
 // spread it.
 
 #include <array>
-#include <complex>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -34,9 +33,10 @@ public:
     [[nodiscard]] double steadyPeakShare() const;
     // The median, over the frames within 10 dB of the loudest, of the share in the strongest
     // peak (three bins on each side) where that peak lies at 1 kHz or above, and 0 where it lies
-    // below. A voice's strongest peak is a harmonic near its pitch or its first formant, under
-    // 1 kHz; a phone's ring or a whistle above it holds its loudest frames whatever noise fills
-    // its gaps.
+    // below: a phone's ring or a whistle holds its loudest frames whatever noise fills its gaps,
+    // and a voice's strongest peak is mostly a harmonic near its pitch or its first formant,
+    // under 1 kHz. Not always: through a telephone band, which takes away its lowest harmonics,
+    // a high voice can reach a ring's share here.
     [[nodiscard]] double highPeakShare() const;
 
 private:
@@ -57,7 +57,9 @@ private:
     std::size_t taken_ = 0;       // samples since start()
     std::size_t sinceFrame_ = 0;  // samples since the last frame
     std::vector<Frame> frames_;
-    std::vector<std::complex<double>> spectrum_;  // the frame being measured, kept for its room
+    // The frame being measured, its real and imaginary parts.
+    std::array<double, kWindow> re_{};
+    std::array<double, kWindow> im_{};
 };
 
 }  // namespace samerti::asr

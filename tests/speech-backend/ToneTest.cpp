@@ -4,7 +4,8 @@
 
 #include <cmath>
 #include <numbers>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,8 +17,6 @@
 #include "speech-backend/src/ToneMeter.h"
 #include "tests/speech-backend/Speech.h"
 #include "tests/support/TempFolder.h"
-#include "tools/asr-eval/RunProgram.h"
-#include "tools/asr-eval/Wav.h"
 
 namespace samerti::test {
 namespace {
@@ -86,46 +85,13 @@ Samples kitchen(double seconds) {
     return samples;
 }
 
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string word; in >> word;) {
-        out.push_back(word);
-    }
-    return out;
-}
-
-// A sound sox makes (`make`, its effects from nothing), written at 16 bits and then passed through
-// `room` as the room set passes its sounds: a room whose gain overdrives it clips.
-Samples soxSound(const std::string& make, const std::string& room) {
-    const TempFolder dir;
-    const std::string made = (dir / "made.wav").string();
-    const std::string heard = (dir / "heard.wav").string();
-    std::vector<std::string> first = {"sox", "-V1", "-R", "-n", "-r", "16000",
-                                      "-c",  "1",   "-b", "16", made};
-    std::vector<std::string> second = {"sox", "-V1", "-R", made, "-b", "16", heard};
-    for (const auto& w : words(make)) {
-        first.push_back(w);
-    }
-    for (const auto& w : words(room)) {
-        second.push_back(w);
-    }
-    Samples samples;
-    if (!asreval::runProgram(first) || !asreval::runProgram(second)) {
-        ADD_FAILURE() << "sox could not be run (tools/setup.sh installs it)";
-        return samples;
-    }
-    std::string error;
-    if (!asreval::readWav(heard, samples, error)) {
-        ADD_FAILURE() << error;
-    }
-    return samples;
-}
-
 // A tiled bathroom into a microphone that clips: its reverberation, then its gain.
-const char* const kBathroom = "reverb 70 10 45 100 2 0 highpass 200 equalizer 1800 1.5q 8 gain 5";
-const char* const kHall = "reverb 75 35 85 100 15 -2 highpass 90 lowpass 7500";
-const char* const kTelephone = "sinc 300-3400 gain 4";
+const std::vector<std::string> kBathroom = {"reverb", "70",   "10",       "45",   "100",
+                                            "2",      "0",    "highpass", "200",  "equalizer",
+                                            "1800",   "1.5q", "8",        "gain", "5"};
+const std::vector<std::string> kHall = {"reverb", "75",       "35", "85",      "100", "15",
+                                        "-2",     "highpass", "90", "lowpass", "7500"};
+const std::vector<std::string> kTelephone = {"sinc", "300-3400", "gain", "4"};
 
 struct Shares {
     double peak;
@@ -142,8 +108,8 @@ Shares shares(const Samples& audio) {
 
 // Each measure's range for each sound. The first is the median check's: it takes steady and
 // gliding tones but misses a sweep that a clipping bathroom smears and trails, and a ring whose
-// gaps hold a kitchen's noise; the steady and the high shares take those, and voices, however
-// tone-like their vowels, stay well below all three.
+// gaps hold a kitchen's noise; the steady and the high shares take those, and these voices,
+// however tone-like their vowels, stay well below all three.
 TEST(ToneMeter, TonesPutTheirEnergyInOnePeakAndVoicesDoNot) {
     struct Range {
         double atLeast;
@@ -177,7 +143,7 @@ TEST(ToneMeter, TonesPutTheirEnergyInOnePeakAndVoicesDoNot) {
          kNone},
         {"a ring over a kitchen's fan and hum", ringInKitchen, {0.0, 0.9}, kAny, {0.95, 1.0}},
         {"a clipped tone",
-         soxSound("synth 1.5 sine 440 vol 0.3 pad 0.6 1.2 gain 12", ""),
+         soxSound("synth 1.5 sine 440 vol 0.3 pad 0.6 1.2 gain 12"),
          {0.95, 1.0},
          {0.95, 1.0},
          kNone},
@@ -204,7 +170,7 @@ TEST(ToneMeter, TonesPutTheirEnergyInOnePeakAndVoicesDoNot) {
          {0.0, 0.7},
          {0.0, 0.3}},
         {"a slow voice in a hall",
-         synthesise("Qul huwallahu ahad", "id+m1", 95, words(kHall)),
+         synthesise("Qul huwallahu ahad", "id+m1", 95, kHall),
          {0.0, 0.8},
          {0.0, 0.7},
          {0.0, 0.3}},
@@ -216,22 +182,22 @@ TEST(ToneMeter, TonesPutTheirEnergyInOnePeakAndVoicesDoNot) {
          {0.0, 0.7},
          {0.0, 0.3}},
         {"that voice in a hall",
-         synthesise("Qul huwallahu ahad", "id+anika", 160, words(kHall)),
+         synthesise("Qul huwallahu ahad", "id+anika", 160, kHall),
          {0.0, 0.92},
          {0.0, 0.8},
          {0.0, 0.3}},
         {"that voice in a clipping bathroom",
-         synthesise("Qul huwallahu ahad", "id+anika", 160, words(kBathroom)),
+         synthesise("Qul huwallahu ahad", "id+anika", 160, kBathroom),
          {0.0, 0.92},
          {0.0, 0.8},
          {0.0, 0.3}},
         {"a voice through a telephone",
-         synthesise("Bismillahir rahmanir rahim", "id+steph", 160, words(kTelephone)),
+         synthesise("Bismillahir rahmanir rahim", "id+steph", 160, kTelephone),
          {0.0, 0.85},
          {0.0, 0.75},
          {0.0, 0.3}},
         {"a voice whose peaks lie high, through a telephone",
-         synthesise("Bismillahir rahmanir rahim", "id+zac", 160, words(kTelephone)),
+         synthesise("Bismillahir rahmanir rahim", "id+zac", 160, kTelephone),
          {0.0, 0.85},
          {0.0, 0.75},
          {0.0, 0.7}},
@@ -295,17 +261,18 @@ std::size_t count(const std::string& log, const std::string& what) {
     return n;
 }
 
-// The built model refuses tones (its model.conf sets all three checks) and hears the phrase said
-// after them; the tones are refused as tones, whatever the margins made of them, and the sweep
-// through the bathroom and the ring in the kitchen by the checks made for them.
+// The built model refuses tones (its model.conf sets max-peak-share and max-steady-peak-share)
+// and hears the phrase said after them; the tones are refused as tones, whatever the margins made
+// of them, and the sweep through the bathroom by the steady share. With max-high-peak-share set,
+// a ring over a kitchen's noise is refused too, by the high share.
 TEST(ToneRejection, TonesAreHeardAsNothingAndTheReaderAfterThemIsHeard) {
     asr::setLogLevel(-1);
+    const TempFolder dir;
     std::string error;
-    const auto model = asr::Model::load(modelPath(), error);
+    const auto model = asr::Model::load(modelWith(dir.root(), "max-high-peak-share 0.85"), error);
     ASSERT_TRUE(model) << error;
     ASSERT_GT(model->decoderSettings().maxPeakShare, 0.0);
     ASSERT_GT(model->decoderSettings().maxSteadyPeakShare, 0.0);
-    ASSERT_GT(model->decoderSettings().maxHighPeakShare, 0.0);
     Samples audio = silence(0.5);
     append(audio, ringing());
     append(audio, silence(1.0));
@@ -327,7 +294,7 @@ TEST(ToneRejection, TonesAreHeardAsNothingAndTheReaderAfterThemIsHeard) {
     }
     EXPECT_GE(count(heard.log, "a tone, not speech"), 5u) << heard.log;
     EXPECT_EQ(count(heard.log, "three quarters of its loud frames"), 1u) << heard.log;
-    EXPECT_EQ(count(heard.log, "above a voice's"), 1u) << heard.log;
+    EXPECT_EQ(count(heard.log, "in one peak above 1 kHz"), 1u) << heard.log;
 }
 
 TEST(ToneSettings, BadValuesAreRefusedWithTheReason) {
@@ -343,9 +310,7 @@ TEST(ToneSettings, BadValuesAreRefusedWithTheReason) {
     };
     for (const auto& c : cases) {
         const TempFolder dir;
-        std::string error;
-        const auto model = asr::Model::load(modelWith(dir.root(), c.line), error);
-        EXPECT_FALSE(model) << c.line;
+        const std::string error = refusal(dir.root(), c.line);
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
     }
 }

@@ -2,15 +2,12 @@
 // utterance is heard at, readers with a shorter or longer vocal tract than the acoustic model's
 // speakers, and the settings refused with their reason.
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "speech-backend/src/BackendLog.h"
 #include "speech-backend/src/Grammar.h"
-#include "speech-backend/src/Manifest.h"
 #include "speech-backend/src/Model.h"
 #include "speech-backend/src/Recognizer.h"
 #include "tests/speech-backend/Speech.h"
@@ -18,8 +15,6 @@
 
 namespace samerti::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A reader's whole spectrum scaled by `factor` (a shorter vocal tract above 1), at the length it
 // was said in: sox's speed, then its tempo back.
@@ -140,9 +135,7 @@ TEST(WarpSettings, BadValuesAreRefusedWithTheReason) {
     };
     for (const auto& c : cases) {
         const TempFolder dir;
-        std::string error;
-        const auto model = asr::Model::load(modelWith(dir.root(), c.lines), error);
-        EXPECT_FALSE(model) << c.lines;
+        const std::string error = refusal(dir.root(), c.lines);
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.lines << ": " << error;
     }
 }
