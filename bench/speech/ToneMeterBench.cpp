@@ -1,5 +1,6 @@
-// What the tone check (ToneMeter, max-peak-share) costs the recogniser: one second of a voice's
-// worth of audio measured, a spectrum every 10 ms. Against the real-time factor's 0.05, a second
+// What the tone checks (ToneMeter: max-peak-share, max-steady-peak-share, max-high-peak-share)
+// cost the recogniser: one second of a voice's worth of audio measured, a spectrum every 10 ms,
+// and the three shares read at its end. Against the real-time factor's 0.05, a second
 // of audio may cost 50 ms of recognition in all.
 
 #include <cmath>
@@ -31,6 +32,8 @@ void BM_ToneMeterSecond(benchmark::State& state) {
             meter.push(std::span(second).subspan(at, 160));
         }
         benchmark::DoNotOptimize(meter.peakShare());
+        benchmark::DoNotOptimize(meter.steadyPeakShare());
+        benchmark::DoNotOptimize(meter.highPeakShare());
     }
 }
 BENCHMARK(BM_ToneMeterSecond)->Unit(benchmark::kMillisecond);

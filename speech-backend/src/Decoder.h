@@ -70,6 +70,13 @@ struct DecoderSettings {
     // (max-peak-share) a sound whose energy lies mostly in one narrow peak (ToneMeter: the
     // median share over its loud frames) above this is a tone, not speech; 0: no such check
     double maxPeakShare = 0.0;
+    // (max-steady-peak-share) the same for the share three quarters of the loud frames reach
+    // (ToneMeter::steadyPeakShare): a sweep through a reverberant room; 0: no such check
+    double maxSteadyPeakShare = 0.0;
+    // (max-high-peak-share) the same for the loudest frames' peaks at 1 kHz or above
+    // (ToneMeter::highPeakShare): a quiet ring with noise in its gaps; 0: no such check (as
+    // shipped: it took a high voice through a telephone band for a tone)
+    double maxHighPeakShare = 0.0;
     // (guard-weight) prior of each guard phrase (Model.h, guard-phrases) against a phrase's
     double guardWeight = 1.0;
 

@@ -108,6 +108,8 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"min-word-margin", {&dec.minWordMargin, nullptr, nullptr, -100, 100}},
         {"clear-margin", {&dec.clearMargin, nullptr, nullptr, 0, 100}},
         {"max-peak-share", {&dec.maxPeakShare, nullptr, nullptr, 0, 1}},
+        {"max-steady-peak-share", {&dec.maxSteadyPeakShare, nullptr, nullptr, 0, 1}},
+        {"max-high-peak-share", {&dec.maxHighPeakShare, nullptr, nullptr, 0, 1}},
         {"guard-weight", {&dec.guardWeight, nullptr, nullptr, 1e-30, 1e30}},
         {"confidence-scale", {&dec.confidenceScale, nullptr, nullptr, 1e-6, 10}},
         {"alt-confidence", {&dec.altConfidence, nullptr, nullptr, 0, 1}},

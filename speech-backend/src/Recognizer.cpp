@@ -11,6 +11,12 @@
 namespace samerti::asr {
 namespace {
 
+// Whether any tone check is on, so that the tone meter has the utterance to measure.
+bool measuresTones(const DecoderSettings& settings) {
+    return settings.maxPeakShare > 0 || settings.maxSteadyPeakShare > 0 ||
+           settings.maxHighPeakShare > 0;
+}
+
 // Audio before the detected onset that the decoders also hear: it starts each utterance on
 // silence, as their models were trained, and catches soft first consonants.
 constexpr std::size_t kLeadBlocks = 15;
@@ -309,7 +315,7 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
 }
 
 void Recognizer::hear(std::span<const std::int16_t> block) {
-    if (grammar_ && model_->decoderSettings().maxPeakShare > 0) {
+    if (grammar_ && measuresTones(model_->decoderSettings())) {
         toneMeter_.push(block);
     }
     // The decoders hear the block with a little noise (dither, in model.conf): triangular, from a
@@ -471,13 +477,29 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     bool tone = false;
     if (settings.maxPeakShare > 0) {
         const double share = toneMeter_.peakShare();
-        tone = share > settings.maxPeakShare;
-        if (tone) {
-            rejected = true;
+        if (share > settings.maxPeakShare) {
+            tone = true;
             logDetail("a tone, not speech: " + std::to_string(share) +
                       " of its energy in one peak");
         }
     }
+    if (settings.maxSteadyPeakShare > 0 && !tone) {
+        const double share = toneMeter_.steadyPeakShare();
+        if (share > settings.maxSteadyPeakShare) {
+            tone = true;
+            logDetail("a tone, not speech: three quarters of its loud frames hold " +
+                      std::to_string(share) + " of their energy in one peak");
+        }
+    }
+    if (settings.maxHighPeakShare > 0 && !tone) {
+        const double share = toneMeter_.highPeakShare();
+        if (share > settings.maxHighPeakShare) {
+            tone = true;
+            logDetail("a tone, not speech: its loudest frames hold " + std::to_string(share) +
+                      " of their energy in one peak above 1 kHz");
+        }
+    }
+    rejected = rejected || tone;
     if (!bestText.empty() && !phraseTexts_.contains(bestText)) {
         logDetail("best path spells no phrase: " + bestText);
     }
@@ -491,6 +513,11 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
         logDetail("fit: word frames " + std::to_string(frames) + ", phrase " +
                   std::to_string(phraseFit(phraseSegments, decoder_->garbagePhoneScore())) +
                   ", phone loop " + std::to_string(phoneLoop_->bestPath().logScore));
+        if (measuresTones(settings)) {
+            logDetail("tone: peak share " + std::to_string(toneMeter_.peakShare()) + ", steady " +
+                      std::to_string(toneMeter_.steadyPeakShare()) + ", high " +
+                      std::to_string(toneMeter_.highPeakShare()));
+        }
         std::string heard = "phone loop:";
         for (const auto& segment : loopSegments) {
             heard += ' ' + segment.word;

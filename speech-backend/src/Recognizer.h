@@ -75,7 +75,7 @@ private:
     std::optional<Grammar> grammar_;
     std::set<std::string> phraseTexts_;  // the grammar's phrases as results spell them
     EndPointer endPointer_;
-    ToneMeter toneMeter_;  // what the decoders hear of the utterance, for max-peak-share
+    ToneMeter toneMeter_;  // what the decoders hear of the utterance, for the tone checks
 
     std::vector<std::int16_t> carry_;               // samples short of a whole block
     std::deque<std::vector<std::int16_t>> recent_;  // last blocks before an utterance starts

@@ -6,7 +6,6 @@
 // spread it.
 
 #include <array>
-#include <complex>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,20 +25,41 @@ public:
     // two on each side: the main lobe of a windowed pure tone). About 1 for a pure tone; 0 before
     // any frame.
     [[nodiscard]] double peakShare() const;
+    // The share three quarters of those frames reach (their lower quartile), with three bins on
+    // each side of the peak. A sweep is one narrow peak from start to end, even where it moves
+    // a bin or more within a frame and a reverberant room trails it, so its lower quartile stays
+    // near its median; a voice's share falls with every consonant and every open vowel, however
+    // much of some vowels' energy its fundamental holds.
+    [[nodiscard]] double steadyPeakShare() const;
+    // The median, over the frames within 10 dB of the loudest, of the share in the strongest
+    // peak (three bins on each side) where that peak lies at 1 kHz or above, and 0 where it lies
+    // below: a phone's ring or a whistle holds its loudest frames whatever noise fills its gaps,
+    // and a voice's strongest peak is mostly a harmonic near its pitch or its first formant,
+    // under 1 kHz. Not always: through a telephone band, which takes away its lowest harmonics,
+    // a high voice can reach a ring's share here.
+    [[nodiscard]] double highPeakShare() const;
 
 private:
+    struct Frame {
+        float share;  // in the peak's bin and two on each side
+        float wide;   // in the peak's bin and three on each side
+        float level;  // dB
+        float hz;     // the peak's frequency
+    };
     void measure();
+    // The `fraction` quantile (0.5: the median) of `of` over the frames within `db` of the
+    // loudest; 0 before any frame.
+    template <typename Of>
+    [[nodiscard]] double quantile(float db, double fraction, Of of) const;
 
     std::array<float, kWindow> ring_{};  // the last kWindow samples, oldest at next_
     std::size_t next_ = 0;
     std::size_t taken_ = 0;       // samples since start()
     std::size_t sinceFrame_ = 0;  // samples since the last frame
-    struct Frame {
-        float share;
-        float level;  // dB
-    };
     std::vector<Frame> frames_;
-    std::vector<std::complex<double>> spectrum_;  // the frame being measured, kept for its room
+    // The frame being measured, its real and imaginary parts.
+    std::array<double, kWindow> re_{};
+    std::array<double, kWindow> im_{};
 };
 
 }  // namespace samerti::asr

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "speech-backend/src/Grammar.h"
+#include "speech-backend/src/Manifest.h"
+#include "speech-backend/src/Model.h"
 #include "tests/support/TempFolder.h"
 #include "tools/asr-eval/GamePhrases.h"
 #include "tools/asr-eval/RunProgram.h"
@@ -14,8 +18,17 @@
 
 namespace samerti::test {
 
-std::string libraryPath() { return std::string(SAMERTI_BINARY_DIR) + "/bin/libvosk.so"; }
-std::string modelPath() { return std::string(SAMERTI_BINARY_DIR) + "/speech-backend/model-ayat"; }
+// Appended rather than added: GCC 12 warns falsely about the sum once it is inlined.
+std::string libraryPath() {
+    std::string path = SAMERTI_BINARY_DIR;
+    path += "/bin/libvosk.so";
+    return path;
+}
+std::string modelPath() {
+    std::string path = SAMERTI_BINARY_DIR;
+    path += "/speech-backend/model-ayat";
+    return path;
+}
 
 std::filesystem::path linkedModel(const std::filesystem::path& folder,
                                   const std::vector<std::string>& except) {
@@ -36,6 +49,24 @@ std::filesystem::path linkedModel(const std::filesystem::path& folder,
     return to;
 }
 
+std::filesystem::path modelWith(const std::filesystem::path& folder, const std::string& extra) {
+    namespace fs = std::filesystem;
+    const fs::path from = modelPath();
+    const fs::path to = linkedModel(folder, {"model.conf", "manifest.tsv"});
+    std::ofstream(to / "model.conf") << readFile(from / "model.conf") << '\n' << extra << '\n';
+    const auto hash = asr::fileSha256(to / "model.conf");
+    std::istringstream lines(readFile(from / "manifest.tsv"));
+    std::ofstream manifest(to / "manifest.tsv");
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with("\tmodel.conf")) {
+            line = std::to_string(fs::file_size(to / "model.conf")) + '\t' + hash.value_or("") +
+                   "\tmodel.conf";
+        }
+        manifest << line << '\n';
+    }
+    return to;
+}
+
 std::filesystem::path modelArchivePath() {
     const char* assets = std::getenv("SAMERTI_ASSETS");
     const std::filesystem::path folder =
@@ -43,27 +74,71 @@ std::filesystem::path modelArchivePath() {
     return folder / "speech" / "model-ayat.zip";
 }
 
-Samples synthesise(const std::string& text, const std::string& voice, int wordsPerMinute,
-                   const std::vector<std::string>& room) {
-    const TempFolder dir;
-    const std::string raw = (dir / "raw.wav").string();
-    const std::string wav = (dir / "speech.wav").string();
+namespace {
+
+// Runs `commands` in turn, then reads the recording the last one wrote; fails the test (returns
+// nothing) when one of them cannot be run.
+Samples runAndRead(const std::vector<std::vector<std::string>>& commands, const std::string& wav,
+                   const char* programs) {
     Samples samples;
-    using asreval::runProgram;
-    std::vector<std::string> convert = {"sox", "-R", raw, "-r",  "16000", "-c", "1",
-                                        "-b",  "16", wav, "pad", "0.5",   "1.0"};
-    convert.insert(convert.end(), room.begin(), room.end());
-    if (!runProgram({"espeak-ng", "-v", voice, "-s", std::to_string(wordsPerMinute), "-w", raw,
-                     "--", text}) ||
-        !runProgram(convert)) {
-        ADD_FAILURE() << "espeak-ng or sox could not be run (tools/setup.sh installs them)";
-        return samples;
+    for (const auto& command : commands) {
+        if (!asreval::runProgram(command)) {
+            ADD_FAILURE() << programs << " could not be run (tools/setup.sh installs them)";
+            return samples;
+        }
     }
     std::string error;
     if (!asreval::readWav(wav, samples, error)) {
         ADD_FAILURE() << error;
     }
     return samples;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
+
+}  // namespace
+
+Samples synthesise(const std::string& text, const std::string& voice, int wordsPerMinute,
+                   const std::vector<std::string>& room) {
+    const TempFolder dir;
+    const std::string raw = (dir / "raw.wav").string();
+    const std::string wav = (dir / "speech.wav").string();
+    std::vector<std::string> convert = {"sox", "-R", raw, "-r",  "16000", "-c", "1",
+                                        "-b",  "16", wav, "pad", "0.5",   "1.0"};
+    convert.insert(convert.end(), room.begin(), room.end());
+    return runAndRead(
+        {{"espeak-ng", "-v", voice, "-s", std::to_string(wordsPerMinute), "-w", raw, "--", text},
+         convert},
+        wav, "espeak-ng or sox");
+}
+
+Samples soxSound(const std::string& make, const std::vector<std::string>& room) {
+    const TempFolder dir;
+    const std::string made = (dir / "made.wav").string();
+    const std::string heard = (dir / "heard.wav").string();
+    std::vector<std::string> first = {"sox", "-V1", "-R", "-n", "-r", "16000",
+                                      "-c",  "1",   "-b", "16", made};
+    std::vector<std::string> second = {"sox", "-V1", "-R", made, "-b", "16", heard};
+    for (const auto& word : words(make)) {
+        first.push_back(word);
+    }
+    second.insert(second.end(), room.begin(), room.end());
+    return runAndRead({first, second}, heard, "sox");
+}
+
+std::string refusal(const std::filesystem::path& folder, const std::string& extra) {
+    std::string error;
+    if (asr::Model::load(modelWith(folder, extra), error)) {
+        return {};
+    }
+    return error.empty() ? std::string("refused without a reason") : error;
 }
 
 Samples silence(double seconds) { return Samples(static_cast<std::size_t>(seconds * 16000), 0); }

@@ -19,6 +19,12 @@ using Samples = std::vector<std::int16_t>;
 // libvosk.so of this build and the unpacked model folder the build packs.
 [[nodiscard]] std::string libraryPath();
 [[nodiscard]] std::string modelPath();
+// Such a copy at `folder`/model with `extra` lines added to its model.conf and the manifest
+// written again for it.
+[[nodiscard]] std::filesystem::path modelWith(const std::filesystem::path& folder,
+                                              const std::string& extra);
+// Why such a copy with `extra` is refused ("" when it loads).
+[[nodiscard]] std::string refusal(const std::filesystem::path& folder, const std::string& extra);
 // The build's packed model archive, in the asset folder the tests run with.
 [[nodiscard]] std::filesystem::path modelArchivePath();
 // A copy of the built model folder at `folder`/model whose files link to the originals, so a
@@ -33,6 +39,11 @@ using Samples = std::vector<std::int16_t>;
 [[nodiscard]] Samples synthesise(const std::string& text, const std::string& voice = "id+m1",
                                  int wordsPerMinute = 160,
                                  const std::vector<std::string>& room = {});
+// A sound sox makes (`make`: its effects from nothing, "synth 1.5 sine 440"), written at 16 kHz
+// and 16 bits, then passed through the sox effects of `room` as the room set passes its sounds,
+// so that a room whose gain overdrives it clips. Fails the test (returns nothing) when sox cannot
+// be run.
+[[nodiscard]] Samples soxSound(const std::string& make, const std::vector<std::string>& room = {});
 [[nodiscard]] Samples silence(double seconds);
 // A sine tone; amplitude on the 16-bit scale.
 [[nodiscard]] Samples tone(double seconds, double hz, double amplitude);

@@ -1,9 +1,11 @@
-// Pure tones are no reader: ToneMeter's measure of how much of a sound lies in one narrow peak,
-// and the recogniser refusing tones (max-peak-share in model.conf) while it still hears a
-// phrase said right after one.
+// Pure tones are no reader: ToneMeter's measures of how much of a sound lies in one narrow peak,
+// and the recogniser refusing tones (max-peak-share, max-steady-peak-share and
+// max-high-peak-share in model.conf) while it still hears a phrase said right after one.
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "speech-backend/src/Recognizer.h"
 #include "speech-backend/src/ToneMeter.h"
 #include "tests/speech-backend/Speech.h"
+#include "tests/support/TempFolder.h"
 
 namespace samerti::test {
 namespace {
@@ -55,45 +58,161 @@ Samples mixed(const Samples& a, const Samples& b) {
     return out;
 }
 
-double peakShare(const Samples& audio) {
+// White noise, the same every time.
+Samples noise(double seconds, int amplitude) {
+    Samples samples(static_cast<std::size_t>(seconds * 16000));
+    std::uint32_t state = 7;
+    for (auto& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = static_cast<std::int16_t>((static_cast<int>(state >> 16) - 32768) * amplitude / 32768);
+    }
+    return samples;
+}
+
+// What a kitchen adds: a fan's rumble (noise low-passed) and mains hum at 50 Hz and its
+// harmonics, 11 dB below `ring()`.
+Samples kitchen(double seconds) {
+    Samples samples = noise(seconds, 600);
+    double rumble = 0.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        rumble = 0.97 * rumble + samples[i];
+        const double t = static_cast<double>(i) / 16000.0;
+        const double hum = 300.0 * (std::sin(2.0 * std::numbers::pi * 50.0 * t) +
+                                    std::sin(2.0 * std::numbers::pi * 100.0 * t) +
+                                    0.5 * std::sin(2.0 * std::numbers::pi * 150.0 * t));
+        samples[i] = static_cast<std::int16_t>(std::clamp(rumble + hum, -32768.0, 32767.0));
+    }
+    return samples;
+}
+
+// A tiled bathroom into a microphone that clips: its reverberation, then its gain.
+const std::vector<std::string> kBathroom = {"reverb", "70",   "10",       "45",   "100",
+                                            "2",      "0",    "highpass", "200",  "equalizer",
+                                            "1800",   "1.5q", "8",        "gain", "5"};
+const std::vector<std::string> kHall = {"reverb", "75",       "35", "85",      "100", "15",
+                                        "-2",     "highpass", "90", "lowpass", "7500"};
+const std::vector<std::string> kTelephone = {"sinc", "300-3400", "gain", "4"};
+
+struct Shares {
+    double peak;
+    double steady;
+    double high;
+};
+
+Shares shares(const Samples& audio) {
     asr::ToneMeter meter;
     meter.start();
     meter.push(audio);
-    return meter.peakShare();
+    return {meter.peakShare(), meter.steadyPeakShare(), meter.highPeakShare()};
 }
 
+// Each measure's range for each sound. The first is the median check's: it takes steady and
+// gliding tones but misses a sweep that a clipping bathroom smears and trails, and a ring whose
+// gaps hold a kitchen's noise; the steady and the high shares take those, and these voices,
+// however tone-like their vowels, stay well below all three.
 TEST(ToneMeter, TonesPutTheirEnergyInOnePeakAndVoicesDoNot) {
-    Samples noise(16000);
-    std::uint32_t state = 7;
-    for (auto& s : noise) {
-        state = state * 1664525u + 1013904223u;
-        s = static_cast<std::int16_t>(static_cast<int>(state >> 20) - 2048);
-    }
+    struct Range {
+        double atLeast;
+        double atMost;
+    };
+    constexpr Range kAny{0.0, 1.0};
+    constexpr Range kNone{0.0, 0.0};
+    Samples ringInKitchen = ringing();
+    ringInKitchen =
+        mixed(ringInKitchen, kitchen(static_cast<double>(ringInKitchen.size()) / 16000));
     const struct {
         const char* name;
         Samples audio;
-        double atLeast;
-        double atMost;
+        Range peak;
+        Range steady;
+        Range high;
     } cases[] = {
-        {"a steady 440 Hz tone", tone(1.5, 440, 8000), 0.97, 1.0},
-        {"a 2500 Hz tone", tone(1.5, 2500, 8000), 0.97, 1.0},
-        {"a sweep", sweep(1.5, 300, 900, 8000), 0.95, 1.0},
-        {"a ring", ringing(), 0.95, 1.0},
-        {"a tone in noise", mixed(tone(1.0, 1000, 8000), noise), 0.9, 1.0},
+        {"a steady 440 Hz tone", tone(1.5, 440, 8000), {0.97, 1.0}, {0.97, 1.0}, kNone},
+        {"a 2500 Hz tone", tone(1.5, 2500, 8000), {0.97, 1.0}, {0.97, 1.0}, {0.97, 1.0}},
+        {"a sweep", sweep(1.5, 300, 900, 8000), {0.95, 1.0}, {0.95, 1.0}, kNone},
+        {"a ring", ringing(), {0.95, 1.0}, kAny, {0.95, 1.0}},
+        {"a tone in noise",
+         mixed(tone(1.0, 1000, 8000), noise(1.0, 2048)),
+         {0.9, 1.0},
+         kAny,
+         {0.9, 1.0}},
+        {"a quick sweep through a clipping bathroom",
+         soxSound("synth 1.5 sine 200-2000 vol 0.3 pad 0.6 1.2 gain 6", kBathroom),
+         {0.0, 0.95},
+         {0.88, 1.0},
+         kNone},
+        {"a ring over a kitchen's fan and hum", ringInKitchen, {0.0, 0.9}, kAny, {0.95, 1.0}},
+        {"a clipped tone",
+         soxSound("synth 1.5 sine 440 vol 0.3 pad 0.6 1.2 gain 12"),
+         {0.95, 1.0},
+         {0.95, 1.0},
+         kNone},
         // Several tones at once are not one peak: a chord is left to the margins.
-        {"a chord", mixed(mixed(tone(1.5, 262, 5000), tone(1.5, 330, 5000)), tone(1.5, 392, 5000)),
-         0.0, 0.9},
-        {"noise", noise, 0.0, 0.2},
-        {"a low voice", synthesise("Bismillahir rahmanir rahim", "id+m1"), 0.0, 0.8},
-        {"a high voice", synthesise("Qul huwallahu ahad", "id+f2"), 0.0, 0.8},
-        {"a quick voice", synthesise("Allahu akbar", "id+m4", 210), 0.0, 0.8},
-        {"silence", silence(1.0), 0.0, 0.0},
-        {"less than a window", tone(0.02, 440, 8000), 0.0, 0.0},
+        {"a chord",
+         mixed(mixed(tone(1.5, 262, 5000), tone(1.5, 330, 5000)), tone(1.5, 392, 5000)),
+         {0.0, 0.9},
+         {0.0, 0.9},
+         kNone},
+        {"noise", noise(1.0, 2048), {0.0, 0.2}, {0.0, 0.2}, {0.0, 0.2}},
+        {"a low voice",
+         synthesise("Bismillahir rahmanir rahim", "id+m1"),
+         {0.0, 0.8},
+         {0.0, 0.7},
+         {0.0, 0.3}},
+        {"a high voice",
+         synthesise("Qul huwallahu ahad", "id+f2"),
+         {0.0, 0.8},
+         {0.0, 0.7},
+         {0.0, 0.3}},
+        {"a quick voice",
+         synthesise("Allahu akbar", "id+m4", 210),
+         {0.0, 0.8},
+         {0.0, 0.7},
+         {0.0, 0.3}},
+        {"a slow voice in a hall",
+         synthesise("Qul huwallahu ahad", "id+m1", 95, kHall),
+         {0.0, 0.8},
+         {0.0, 0.7},
+         {0.0, 0.3}},
+        // Voices whose fundamental or second harmonic holds nearly all of some vowels' energy:
+        // the most tone-like readers we know, in the rooms that make them most so.
+        {"a voice its fundamental carries",
+         synthesise("Qul huwallahu ahad", "id+anika"),
+         {0.0, 0.85},
+         {0.0, 0.7},
+         {0.0, 0.3}},
+        {"that voice in a hall",
+         synthesise("Qul huwallahu ahad", "id+anika", 160, kHall),
+         {0.0, 0.92},
+         {0.0, 0.8},
+         {0.0, 0.3}},
+        {"that voice in a clipping bathroom",
+         synthesise("Qul huwallahu ahad", "id+anika", 160, kBathroom),
+         {0.0, 0.92},
+         {0.0, 0.8},
+         {0.0, 0.3}},
+        {"a voice through a telephone",
+         synthesise("Bismillahir rahmanir rahim", "id+steph", 160, kTelephone),
+         {0.0, 0.85},
+         {0.0, 0.75},
+         {0.0, 0.3}},
+        {"a voice whose peaks lie high, through a telephone",
+         synthesise("Bismillahir rahmanir rahim", "id+zac", 160, kTelephone),
+         {0.0, 0.85},
+         {0.0, 0.75},
+         {0.0, 0.7}},
+        {"silence", silence(1.0), kNone, kNone, kNone},
+        {"less than a window", tone(0.02, 440, 8000), kNone, kNone, kNone},
     };
     for (const auto& c : cases) {
-        const double share = peakShare(c.audio);
-        EXPECT_GE(share, c.atLeast) << c.name;
-        EXPECT_LE(share, c.atMost) << c.name;
+        const Shares got = shares(c.audio);
+        const std::pair<double, Range> checks[] = {
+            {got.peak, c.peak}, {got.steady, c.steady}, {got.high, c.high}};
+        const char* const names[] = {"peak share", "steady share", "high share"};
+        for (std::size_t m = 0; m < 3; ++m) {
+            EXPECT_GE(checks[m].first, checks[m].second.atLeast) << c.name << ": " << names[m];
+            EXPECT_LE(checks[m].first, checks[m].second.atMost) << c.name << ": " << names[m];
+        }
     }
 }
 
@@ -104,7 +223,10 @@ TEST(ToneMeter, StartForgetsTheLastUtterance) {
     meter.start();
     const Samples voice = synthesise("Qul huwallahu ahad", "id+m1");
     meter.push(voice);
-    EXPECT_DOUBLE_EQ(meter.peakShare(), peakShare(voice));
+    const Shares alone = shares(voice);
+    EXPECT_DOUBLE_EQ(meter.peakShare(), alone.peak);
+    EXPECT_DOUBLE_EQ(meter.steadyPeakShare(), alone.steady);
+    EXPECT_DOUBLE_EQ(meter.highPeakShare(), alone.high);
 }
 
 struct Heard {
@@ -131,20 +253,37 @@ Heard hear(const std::shared_ptr<const asr::Model>& model, const Samples& audio)
     return heard;
 }
 
-// The built model refuses tones (its model.conf sets max-peak-share) and hears the phrase said
-// after them; the tones are refused as tones, whatever the margins made of them.
+std::size_t count(const std::string& log, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The built model refuses tones (its model.conf sets max-peak-share and max-steady-peak-share)
+// and hears the phrase said after them; the tones are refused as tones, whatever the margins made
+// of them, and the sweep through the bathroom by the steady share. With max-high-peak-share set,
+// a ring over a kitchen's noise is refused too, by the high share.
 TEST(ToneRejection, TonesAreHeardAsNothingAndTheReaderAfterThemIsHeard) {
     asr::setLogLevel(-1);
+    const TempFolder dir;
     std::string error;
-    const auto model = asr::Model::load(modelPath(), error);
+    const auto model = asr::Model::load(modelWith(dir.root(), "max-high-peak-share 0.85"), error);
     ASSERT_TRUE(model) << error;
     ASSERT_GT(model->decoderSettings().maxPeakShare, 0.0);
+    ASSERT_GT(model->decoderSettings().maxSteadyPeakShare, 0.0);
     Samples audio = silence(0.5);
     append(audio, ringing());
     append(audio, silence(1.0));
     append(audio, sweep(1.5, 200, 2000, 8000));
     append(audio, silence(1.0));
     append(audio, tone(1.5, 440, 8000));
+    append(audio, silence(1.0));
+    append(audio, soxSound("synth 1.5 sine 200-2000 vol 0.3 pad 0.6 1.2 gain 6", kBathroom));
+    append(audio, silence(1.0));
+    const Samples ring = ringing();
+    append(audio, mixed(ring, kitchen(static_cast<double>(ring.size()) / 16000)));
     append(audio, silence(1.0));
     append(audio, synthesise("Qul huwallahu ahad", "id+m1"));
     const Heard heard = hear(model, audio);
@@ -153,12 +292,27 @@ TEST(ToneRejection, TonesAreHeardAsNothingAndTheReaderAfterThemIsHeard) {
     for (std::size_t i = 0; i + 1 < heard.texts.size(); ++i) {
         EXPECT_TRUE(heard.texts[i].empty() || heard.texts[i] == "[unk]") << heard.texts[i];
     }
-    std::size_t tones = 0;
-    for (std::size_t at = heard.log.find("a tone, not speech"); at != std::string::npos;
-         at = heard.log.find("a tone, not speech", at + 1)) {
-        ++tones;
+    EXPECT_GE(count(heard.log, "a tone, not speech"), 5u) << heard.log;
+    EXPECT_EQ(count(heard.log, "three quarters of its loud frames"), 1u) << heard.log;
+    EXPECT_EQ(count(heard.log, "in one peak above 1 kHz"), 1u) << heard.log;
+}
+
+TEST(ToneSettings, BadValuesAreRefusedWithTheReason) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"max-steady-peak-share 1.5",
+         "bad value for max-steady-peak-share"},  // a share is at most 1
+        {"max-steady-peak-share -0.1", "bad value for max-steady-peak-share"},
+        {"max-high-peak-share high", "bad value for max-high-peak-share"},
+        {"max-high-peak-share", "bad value for max-high-peak-share"},  // no value
+    };
+    for (const auto& c : cases) {
+        const TempFolder dir;
+        const std::string error = refusal(dir.root(), c.line);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
     }
-    EXPECT_GE(tones, 3u) << heard.log;
 }
 
 }  // namespace

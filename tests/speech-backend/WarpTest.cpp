@@ -3,15 +3,12 @@
 // speakers, the resampling warp (warp-type resample) and the settings refused with their reason.
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "speech-backend/src/BackendLog.h"
 #include "speech-backend/src/Grammar.h"
-#include "speech-backend/src/Manifest.h"
 #include "speech-backend/src/Model.h"
 #include "speech-backend/src/Recognizer.h"
 #include "speech-backend/src/Resampler.h"
@@ -20,27 +17,6 @@
 
 namespace samerti::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A copy of the built model whose files link to the originals, with `extra` lines added to its
-// model.conf and the manifest written again for it.
-fs::path modelWith(const TempFolder& dir, const std::string& extra) {
-    const fs::path from = modelPath();
-    const fs::path to = linkedModel(dir.root(), {"model.conf", "manifest.tsv"});
-    std::ofstream(to / "model.conf") << readFile(from / "model.conf") << '\n' << extra << '\n';
-    const auto hash = asr::fileSha256(to / "model.conf");
-    std::istringstream lines(readFile(from / "manifest.tsv"));
-    std::ofstream manifest(to / "manifest.tsv");
-    for (std::string line; std::getline(lines, line);) {
-        if (line.ends_with("\tmodel.conf")) {
-            line = std::to_string(fs::file_size(to / "model.conf")) + '\t' + hash.value_or("") +
-                   "\tmodel.conf";
-        }
-        manifest << line << '\n';
-    }
-    return to;
-}
 
 // A reader's whole spectrum scaled by `factor` (a shorter vocal tract above 1), at the length it
 // was said in: sox's speed, then its tempo back.
@@ -77,8 +53,8 @@ protected:
         asr::setLogLevel(-1);
         dir_ = new TempFolder();
         std::string error;
-        model_ =
-            asr::Model::load(modelWith(*dir_, "warp-factors 0.88, 0.94, 1, 1.06, 1.12"), error);
+        model_ = asr::Model::load(modelWith(dir_->root(), "warp-factors 0.88, 0.94, 1, 1.06, 1.12"),
+                                  error);
         loadError_ = error;
     }
     static void TearDownTestSuite() {
@@ -130,7 +106,7 @@ TEST_F(Warping, EachUtteranceIsHeardAtTheWarpThatFitsItsReader) {
 TEST_F(Warping, NoWarpHearsAsTheDecodersOwnFrontEnd) {
     const TempFolder dir;
     std::string error;
-    const auto unwarped = asr::Model::load(modelWith(dir, "warp-factors 1"), error);
+    const auto unwarped = asr::Model::load(modelWith(dir.root(), "warp-factors 1"), error);
     ASSERT_TRUE(unwarped) << error;
     const auto plain = asr::Model::load(modelPath(), error);
     ASSERT_TRUE(plain) << error;
@@ -226,7 +202,7 @@ TEST(Resampler, AYoungReaderIsHeardAtTheWarpThatBringsHerDown) {
     const TempFolder dir;
     std::string error;
     const auto model =
-        asr::Model::load(modelWith(dir, "warp-factors 1, 0.8\nwarp-type resample"), error);
+        asr::Model::load(modelWith(dir.root(), "warp-factors 1, 0.8\nwarp-type resample"), error);
     ASSERT_TRUE(model) << error;
     Samples audio = scaled("Qul huwallahu ahad", 1.25);
     append(audio, synthesise("Malikin nas"));
@@ -253,9 +229,7 @@ TEST(WarpSettings, BadValuesAreRefusedWithTheReason) {
     };
     for (const auto& c : cases) {
         const TempFolder dir;
-        std::string error;
-        const auto model = asr::Model::load(modelWith(dir, c.lines), error);
-        EXPECT_FALSE(model) << c.lines;
+        const std::string error = refusal(dir.root(), c.lines);
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.lines << ": " << error;
     }
 }
