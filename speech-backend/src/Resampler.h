@@ -17,7 +17,6 @@ public:
 
     explicit Resampler(double factor);
 
-    [[nodiscard]] double factor() const { return factor_; }
     // Forgets the stream so far.
     void reset();
     // Appends to `out` every output sample that the input so far determines (each needs

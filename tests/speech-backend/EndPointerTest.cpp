@@ -10,6 +10,7 @@ namespace samerti::asr {
 namespace {
 
 using test::append;
+using test::hiss;
 using test::Samples;
 using test::silence;
 using test::tone;
@@ -29,18 +30,6 @@ Seen run(EndPointer& endPointer, const Samples& audio) {
         }
     }
     return seen;
-}
-
-// Noise of the 16-bit scale, the same on every run.
-Samples hiss(double seconds, int amplitude) {
-    Samples samples(static_cast<std::size_t>(seconds * 16000));
-    std::uint32_t state = 12345;
-    for (auto& s : samples) {
-        state = state * 1664525u + 1013904223u;
-        s = static_cast<std::int16_t>(static_cast<int>(state >> 16) % (2 * amplitude + 1) -
-                                      amplitude);
-    }
-    return samples;
 }
 
 TEST(EndPointer, ToneAfterSilenceStartsAndCompletesAfterTheHangover) {

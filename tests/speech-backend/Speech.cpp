@@ -152,6 +152,17 @@ Samples tone(double seconds, double hz, double amplitude) {
     return samples;
 }
 
+Samples hiss(double seconds, int amplitude) {
+    Samples samples(static_cast<std::size_t>(seconds * 16000));
+    std::uint32_t state = 12345;
+    for (auto& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = static_cast<std::int16_t>(static_cast<int>(state >> 16) % (2 * amplitude + 1) -
+                                      amplitude);
+    }
+    return samples;
+}
+
 void append(Samples& to, const Samples& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 std::string gameGrammar() { return asreval::gameGrammar(); }

@@ -47,6 +47,8 @@ using Samples = std::vector<std::int16_t>;
 [[nodiscard]] Samples silence(double seconds);
 // A sine tone; amplitude on the 16-bit scale.
 [[nodiscard]] Samples tone(double seconds, double hz, double amplitude);
+// White noise at most `amplitude` on the 16-bit scale, the same on every run.
+[[nodiscard]] Samples hiss(double seconds, int amplitude);
 void append(Samples& to, const Samples& more);
 
 // The game's grammar: every recitation's heard form, then "[unk]".

@@ -58,21 +58,10 @@ Samples mixed(const Samples& a, const Samples& b) {
     return out;
 }
 
-// White noise, the same every time.
-Samples noise(double seconds, int amplitude) {
-    Samples samples(static_cast<std::size_t>(seconds * 16000));
-    std::uint32_t state = 7;
-    for (auto& s : samples) {
-        state = state * 1664525u + 1013904223u;
-        s = static_cast<std::int16_t>((static_cast<int>(state >> 16) - 32768) * amplitude / 32768);
-    }
-    return samples;
-}
-
 // What a kitchen adds: a fan's rumble (noise low-passed) and mains hum at 50 Hz and its
 // harmonics, 11 dB below `ring()`.
 Samples kitchen(double seconds) {
-    Samples samples = noise(seconds, 600);
+    Samples samples = hiss(seconds, 600);
     double rumble = 0.0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         rumble = 0.97 * rumble + samples[i];
@@ -132,7 +121,7 @@ TEST(ToneMeter, TonesPutTheirEnergyInOnePeakAndVoicesDoNot) {
         {"a sweep", sweep(1.5, 300, 900, 8000), {0.95, 1.0}, {0.95, 1.0}, kNone},
         {"a ring", ringing(), {0.95, 1.0}, kAny, {0.95, 1.0}},
         {"a tone in noise",
-         mixed(tone(1.0, 1000, 8000), noise(1.0, 2048)),
+         mixed(tone(1.0, 1000, 8000), hiss(1.0, 2048)),
          {0.9, 1.0},
          kAny,
          {0.9, 1.0}},
@@ -153,7 +142,7 @@ TEST(ToneMeter, TonesPutTheirEnergyInOnePeakAndVoicesDoNot) {
          {0.0, 0.9},
          {0.0, 0.9},
          kNone},
-        {"noise", noise(1.0, 2048), {0.0, 0.2}, {0.0, 0.2}, {0.0, 0.2}},
+        {"noise", hiss(1.0, 2048), {0.0, 0.2}, {0.0, 0.2}, {0.0, 0.2}},
         {"a low voice",
          synthesise("Bismillahir rahmanir rahim", "id+m1"),
          {0.0, 0.8},
