@@ -17,6 +17,18 @@ struct fe_s;
 
 namespace samerti::asr {
 
+// How well a phrase must fit to be heard.
+struct RejectionThresholds {
+    // (min-margin) how far below the phone loop's a phrase's fit may fall, natural log per
+    // frame of its words, moved by margin-clarity times the phone loop's own score per frame
+    double minMargin = -0.0014;
+    double marginClarity = 1.0;      // (margin-clarity)
+    double minWordMargin = -0.0058;  // (min-word-margin) the same for its worst word, acoustically
+    double minConfidence = 0.4;      // (min-confidence) a phrase less sure than this is rejected
+    // (clear-margin) a phrase whose margin passes min-margin by this much needs no confidence
+    double clearMargin = 0.0009;
+};
+
 // Decoder tuning, from model.conf (its names in parentheses). The defaults are the values
 // model-ayat ships with.
 struct DecoderSettings {
@@ -59,14 +71,15 @@ struct DecoderSettings {
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases
     double garbagePhone = 1e-7;  // (garbage-phone) cost of each rejection phone a path spends
     int maxGarbagePhones = 1;    // (max-garbage-phones) rejection phones a phrase may hold
-    // (min-margin) how far below the phone loop's a phrase's fit may fall, natural log
-    // per frame of its words, moved by margin-clarity times the phone loop's own score per frame
-    double minMargin = -0.0014;
-    double marginClarity = 1.0;      // (margin-clarity)
-    double minWordMargin = -0.0058;  // (min-word-margin) the same for its worst word, acoustically
-    double minConfidence = 0.4;      // (min-confidence) a phrase less sure than this is rejected
-    // (clear-margin) a phrase whose margin passes min-margin by this much needs no confidence
-    double clearMargin = 0.0009;
+    // (min-margin, margin-clarity, min-word-margin, min-confidence, clear-margin) how well a
+    // phrase must fit to be heard (Recognizer::grammarAlternatives)
+    RejectionThresholds thresholds;
+    // (dry-fall) an utterance whose level falls this far at its steepest (ToneMeter::
+    // sharpestFall, dB) is heard dry, and judged by dryThresholds (dry-min-margin, ...) instead:
+    // a room's reverberation and noise make other speech fit a phrase more easily than a dry
+    // reader's does. 0: every utterance by thresholds.
+    double dryFall = 0.0;
+    RejectionThresholds dryThresholds;
     // (max-peak-share) a sound whose energy lies mostly in one narrow peak (ToneMeter: the
     // median share over its loud frames) above this is a tone, not speech; 0: no such check
     double maxPeakShare = 0.0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -102,11 +103,17 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"phone-beam", {&dec.phoneBeam, nullptr, nullptr, 1e-80, 1}},
         {"garbage-entry", {&dec.garbageEntry, nullptr, nullptr, 1e-30, 0.999}},
         {"garbage-phone", {&dec.garbagePhone, nullptr, nullptr, 1e-30, 1}},
-        {"min-confidence", {&dec.minConfidence, nullptr, nullptr, 0, 1}},
-        {"min-margin", {&dec.minMargin, nullptr, nullptr, -100, 100}},
-        {"margin-clarity", {&dec.marginClarity, nullptr, nullptr, 0, 100}},
-        {"min-word-margin", {&dec.minWordMargin, nullptr, nullptr, -100, 100}},
-        {"clear-margin", {&dec.clearMargin, nullptr, nullptr, 0, 100}},
+        {"min-confidence", {&dec.thresholds.minConfidence, nullptr, nullptr, 0, 1}},
+        {"min-margin", {&dec.thresholds.minMargin, nullptr, nullptr, -100, 100}},
+        {"margin-clarity", {&dec.thresholds.marginClarity, nullptr, nullptr, 0, 100}},
+        {"min-word-margin", {&dec.thresholds.minWordMargin, nullptr, nullptr, -100, 100}},
+        {"clear-margin", {&dec.thresholds.clearMargin, nullptr, nullptr, 0, 100}},
+        {"dry-fall", {&dec.dryFall, nullptr, nullptr, 0, 200}},
+        {"dry-min-confidence", {&dec.dryThresholds.minConfidence, nullptr, nullptr, 0, 1}},
+        {"dry-min-margin", {&dec.dryThresholds.minMargin, nullptr, nullptr, -100, 100}},
+        {"dry-margin-clarity", {&dec.dryThresholds.marginClarity, nullptr, nullptr, 0, 100}},
+        {"dry-min-word-margin", {&dec.dryThresholds.minWordMargin, nullptr, nullptr, -100, 100}},
+        {"dry-clear-margin", {&dec.dryThresholds.clearMargin, nullptr, nullptr, 0, 100}},
         {"max-peak-share", {&dec.maxPeakShare, nullptr, nullptr, 0, 1}},
         {"max-steady-peak-share", {&dec.maxSteadyPeakShare, nullptr, nullptr, 0, 1}},
         {"max-high-peak-share", {&dec.maxHighPeakShare, nullptr, nullptr, 0, 1}},
@@ -166,6 +173,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
                key == "warp-factors" || key == "warp-type";
     };
 
+    std::set<std::string, std::less<>> given;
     int lineNumber = 0;
     for (std::string line; std::getline(conf, line);) {
         ++lineNumber;
@@ -191,6 +199,20 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         if (value.empty() || !apply(key, value)) {
             error = where + ": bad value for " + key;
             return nullptr;
+        }
+        given.insert(key);
+    }
+    // A dry threshold not given is the one every other utterance is judged by.
+    const std::pair<std::string_view, double RejectionThresholds::*> dryKeys[] = {
+        {"dry-min-margin", &RejectionThresholds::minMargin},
+        {"dry-margin-clarity", &RejectionThresholds::marginClarity},
+        {"dry-min-word-margin", &RejectionThresholds::minWordMargin},
+        {"dry-min-confidence", &RejectionThresholds::minConfidence},
+        {"dry-clear-margin", &RejectionThresholds::clearMargin},
+    };
+    for (const auto& [key, member] : dryKeys) {
+        if (!given.contains(key)) {
+            dec.dryThresholds.*member = dec.thresholds.*member;
         }
     }
 
@@ -345,9 +367,7 @@ int Model::grammarPronunciations(const std::string& word) const {
     return it == grammarWords_.end() ? 0 : it->second;
 }
 
-bool Model::isGuardWord(const std::string& word) const {
-    return guardWordSet_.contains(word);
-}
+bool Model::isGuardWord(const std::string& word) const { return guardWordSet_.contains(word); }
 
 int Model::findWord(const std::string& word) const {
     for (std::size_t i = 0; i < grammarWordOrder_.size(); ++i) {

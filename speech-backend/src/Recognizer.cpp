@@ -12,9 +12,11 @@ namespace samerti::asr {
 namespace {
 
 // Whether any tone check is on, so that the tone meter has the utterance to measure.
+// Whether the tone meter hears the audio: for the tone checks, and for the fall that tells a
+// dry reader.
 bool measuresTones(const DecoderSettings& settings) {
     return settings.maxPeakShare > 0 || settings.maxSteadyPeakShare > 0 ||
-           settings.maxHighPeakShare > 0;
+           settings.maxHighPeakShare > 0 || settings.dryFall > 0;
 }
 
 // Audio before the detected onset that the decoders also hear: it starts each utterance on
@@ -135,8 +137,8 @@ int wordFrames(const std::vector<Segment>& path) {
 // The model's guard phrases that can serve beside `phrases`: every word in the dictionary, and
 // neither a phrase nor holding one (a reader who goes on from a phrase into more words must
 // still be heard saying it, so a guard may only stand for speech that is no phrase).
-std::vector<std::vector<std::string>> usableGuards(const Model& model,
-                                                   const std::vector<std::vector<std::string>>& phrases) {
+std::vector<std::vector<std::string>> usableGuards(
+    const Model& model, const std::vector<std::vector<std::string>>& phrases) {
     std::vector<std::vector<std::string>> usable;
     for (const auto& guard : model.guardPhrases()) {
         const bool known = std::all_of(guard.begin(), guard.end(), [&](const std::string& word) {
@@ -147,10 +149,11 @@ std::vector<std::vector<std::string>> usableGuards(const Model& model,
                       "\" has a word neither dictionary holds; left out");
             continue;
         }
-        const bool holdsPhrase = std::any_of(phrases.begin(), phrases.end(), [&](const auto& phrase) {
-            return std::search(guard.begin(), guard.end(), phrase.begin(), phrase.end()) !=
-                   guard.end();
-        });
+        const bool holdsPhrase =
+            std::any_of(phrases.begin(), phrases.end(), [&](const auto& phrase) {
+                return std::search(guard.begin(), guard.end(), phrase.begin(), phrase.end()) !=
+                       guard.end();
+            });
         if (!holdsPhrase && std::find(usable.begin(), usable.end(), guard) == usable.end()) {
             usable.push_back(guard);
         }
@@ -194,7 +197,8 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
         }
         const auto guards = usableGuards(*model, grammar->phrases);
         decoder = model->grammarDecoder(error);
-        if (!decoder || !decoder->setGrammar(grammar->phrases, guards, model->guardWords(), error)) {
+        if (!decoder ||
+            !decoder->setGrammar(grammar->phrases, guards, model->guardWords(), error)) {
             return nullptr;
         }
         phoneLoop = model->phoneLoopDecoder(error);
@@ -468,9 +472,13 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     const double loopPerFrame = phoneLoop_->bestPath().logScore / frames;
     const double margin =
         phraseFit(phraseSegments, decoder_->garbagePhoneScore()) / frames - loopPerFrame;
-    const double allowed = settings.minMargin + settings.marginClarity * loopPerFrame;
+    // A reader heard dry is judged by thresholds of its own: reverberation and noise make any
+    // speech fit some phrase more easily, so the room's thresholds are the stricter.
+    const bool dry = settings.dryFall > 0 && toneMeter_.sharpestFall() >= settings.dryFall;
+    const RejectionThresholds& limits = dry ? settings.dryThresholds : settings.thresholds;
+    const double allowed = limits.minMargin + limits.marginClarity * loopPerFrame;
     const double wordMargin = worstWordMargin(phraseSegments, loopSegments);
-    if (margin < allowed || wordMargin < settings.minWordMargin) {
+    if (margin < allowed || wordMargin < limits.minWordMargin) {
         rejected = true;
     }
     // A pure tone, steady or gliding, is no reader, however well some phrase fits it.
@@ -517,6 +525,8 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
             logDetail("tone: peak share " + std::to_string(toneMeter_.peakShare()) + ", steady " +
                       std::to_string(toneMeter_.steadyPeakShare()) + ", high " +
                       std::to_string(toneMeter_.highPeakShare()));
+            logDetail("fall: " + std::to_string(toneMeter_.sharpestFall()) + " dB" +
+                      (dry ? ", dry" : ""));
         }
         std::string heard = "phone loop:";
         for (const auto& segment : loopSegments) {
@@ -555,12 +565,12 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     // The lattice's support only decides phrases that fit about as well as the threshold: one
     // that fits clearly better stands on its fit, since the lattice of a phrase with many
     // pronunciations fills with paths that end early and would outweigh it.
-    const bool clear = margin >= allowed + settings.clearMargin;
+    const bool clear = margin >= allowed + limits.clearMargin;
     logDetail("share " + std::to_string(bestShare) + (clear ? ", clear fit" : ""));
     if (rejected) {
         return {{rejectedText(), 1.0}};
     }
-    if (!clear && bestShare < settings.minConfidence) {
+    if (!clear && bestShare < limits.minConfidence) {
         return {{rejectedText(), 1.0 - bestShare}};
     }
     std::vector<Alternative> alternatives{{bestText, bestShare}};

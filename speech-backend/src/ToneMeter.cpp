@@ -16,6 +16,8 @@ constexpr std::size_t kWideLobe = 3;    // the same for steadyPeakShare and high
 constexpr float kLoudDb = 20.0f;        // frames this far below the loudest do not count
 constexpr float kLoudestDb = 10.0f;     // the same for highPeakShare
 constexpr float kHighPeakHz = 1000.0f;  // highPeakShare's peaks lie at or above this
+constexpr std::size_t kFallFrames = 3;  // sharpestFall: the span of a fall, in frames
+constexpr float kFallAboveDb = 12.0f;   // sharpestFall: frames this far above the quiet tenth
 
 using Parts = std::array<double, ToneMeter::kWindow>;
 
@@ -165,6 +167,27 @@ double ToneMeter::steadyPeakShare() const {
 double ToneMeter::highPeakShare() const {
     return quantile(kLoudestDb, 0.5,
                     [](const Frame& f) { return f.hz >= kHighPeakHz ? f.wide : 0.0f; });
+}
+
+double ToneMeter::sharpestFall() const {
+    if (frames_.size() <= kFallFrames) {
+        return 0.0;
+    }
+    std::vector<float> levels;
+    levels.reserve(frames_.size());
+    for (const Frame& f : frames_) {
+        levels.push_back(f.level);
+    }
+    const auto tenth = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 10);
+    std::nth_element(levels.begin(), tenth, levels.end());
+    const float quiet = *tenth;
+    float fall = 0.0f;
+    for (std::size_t i = 0; i + kFallFrames < frames_.size(); ++i) {
+        if (frames_[i].level >= quiet + kFallAboveDb) {
+            fall = std::max(fall, frames_[i].level - frames_[i + kFallFrames].level);
+        }
+    }
+    return fall;
 }
 
 }  // namespace samerti::asr

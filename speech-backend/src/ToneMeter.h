@@ -39,6 +39,13 @@ public:
     // a high voice can reach a ring's share here.
     [[nodiscard]] double highPeakShare() const;
 
+    // How far the level falls within 30 ms at its steepest, in dB, over the frames at least
+    // 12 dB above the utterance's quietest tenth: a reader heard dry falls to the room's quiet
+    // at the end of every word within a frame or two (30 dB and more); a room's reverberation
+    // trails every word, and noise near the voice's level leaves nowhere to fall, so the level
+    // falls far less (under 20 dB in every room we measured). 0 before four frames.
+    [[nodiscard]] double sharpestFall() const;
+
 private:
     struct Frame {
         float share;  // in the peak's bin and two on each side

@@ -1,6 +1,7 @@
 // Pure tones are no reader: ToneMeter's measures of how much of a sound lies in one narrow peak,
 // and the recogniser refusing tones (max-peak-share, max-steady-peak-share and
-// max-high-peak-share in model.conf) while it still hears a phrase said right after one.
+// max-high-peak-share in model.conf) while it still hears a phrase said right after one. And its
+// fall, which tells a reader heard dry from one in a room (dry-fall and the dry thresholds).
 
 #include <cmath>
 #include <numbers>
@@ -301,6 +302,103 @@ TEST(ToneSettings, BadValuesAreRefusedWithTheReason) {
         const TempFolder dir;
         const std::string error = refusal(dir.root(), c.line);
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
+    }
+}
+
+// The fall: a reader heard dry drops to quiet at every word's end, in a room the reverberation
+// trails each word and loud noise leaves nowhere to fall.
+TEST(ToneMeter, TheLevelFallsFarOnlyForADryReader) {
+    const auto fall = [](const Samples& audio) {
+        asr::ToneMeter meter;
+        meter.start();
+        meter.push(audio);
+        return meter.sharpestFall();
+    };
+    const struct {
+        const char* name;
+        Samples audio;
+        double atLeast;
+        double atMost;
+    } cases[] = {
+        {"a dry reader", synthesise("Bismillahir rahmanir rahim", "id+m1"), 22, 200},
+        {"a quick high reader, dry", synthesise("Qul huwallahu ahad", "id+f2", 210), 22, 200},
+        {"a dry reader over faint noise",
+         mixed(synthesise("Qul huwallahu ahad", "id+m1"), hiss(3.5, 60)), 22, 200},
+        {"that reader in a hall", synthesise("Qul huwallahu ahad", "id+m1", 160, kHall), 0, 17},
+        {"in a clipping bathroom", synthesise("Qul huwallahu ahad", "id+m1", 160, kBathroom), 0,
+         17},
+        {"over loud noise", mixed(synthesise("Qul huwallahu ahad", "id+m1"), hiss(3.5, 3000)), 0,
+         10},
+        {"steady noise", hiss(2.0, 2048), 0, 5},
+        {"silence", silence(1.0), 0, 0},
+        {"less than four frames", tone(0.05, 440, 8000), 0, 0},
+    };
+    for (const auto& c : cases) {
+        const double got = fall(c.audio);
+        EXPECT_GE(got, c.atLeast) << c.name;
+        EXPECT_LE(got, c.atMost) << c.name;
+    }
+}
+
+// With dry-fall set, a dry reader is judged by the dry thresholds and a reader in a room by the
+// others: thresholds no phrase can meet on one side refuse that side's reader alone.
+TEST(DryThresholds, ADryReaderAndAReaderInARoomAreJudgedApart) {
+    asr::setLogLevel(-1);
+    const Samples dry = synthesise("Qul huwallahu ahad", "id+m1");
+    const Samples hall = synthesise("Qul huwallahu ahad", "id+m1", 160, kHall);
+    const struct {
+        const char* extra;
+        const char* dryHeard;
+        const char* hallHeard;
+    } cases[] = {
+        {"", "qul huwallahu ahad", "qul huwallahu ahad"},
+        // (A dry threshold left out would be the room's.)
+        {"dry-fall 20\nmin-margin 100\ndry-min-margin -0.0016", "qul huwallahu ahad", "[unk]"},
+        {"dry-fall 20\ndry-min-margin 100", "[unk]", "qul huwallahu ahad"},
+        // Past any fall: every reader is judged by the room's thresholds.
+        {"dry-fall 200\ndry-min-margin 100", "qul huwallahu ahad", "qul huwallahu ahad"},
+    };
+    for (const auto& c : cases) {
+        const TempFolder dir;
+        std::string error;
+        const auto model = asr::Model::load(modelWith(dir.root(), c.extra), error);
+        ASSERT_TRUE(model) << error;
+        const Heard fromDry = hear(model, dry);
+        const Heard fromHall = hear(model, hall);
+        ASSERT_EQ(fromDry.texts.size(), 1u) << c.extra << fromDry.log;
+        ASSERT_EQ(fromHall.texts.size(), 1u) << c.extra << fromHall.log;
+        EXPECT_EQ(fromDry.texts[0], c.dryHeard) << c.extra << fromDry.log;
+        EXPECT_EQ(fromHall.texts[0], c.hallHeard) << c.extra << fromHall.log;
+    }
+}
+
+// A dry threshold left out is the room's; one given is kept; a fall is in dB, not below 0.
+TEST(DryThresholds, SettingsLeftOutAreTheRoomsAndBadValuesAreRefused) {
+    const TempFolder dir;
+    std::string error;
+    const auto model = asr::Model::load(
+        modelWith(dir.root(), "dry-fall 30\nmin-margin -0.003\ndry-min-confidence 0.25"), error);
+    ASSERT_TRUE(model) << error;
+    const asr::DecoderSettings& settings = model->decoderSettings();
+    EXPECT_DOUBLE_EQ(settings.dryFall, 30.0);
+    EXPECT_DOUBLE_EQ(settings.dryThresholds.minMargin, -0.003);
+    EXPECT_DOUBLE_EQ(settings.dryThresholds.minConfidence, 0.25);
+    EXPECT_DOUBLE_EQ(settings.dryThresholds.marginClarity, settings.thresholds.marginClarity);
+    EXPECT_DOUBLE_EQ(settings.dryThresholds.minWordMargin, settings.thresholds.minWordMargin);
+    EXPECT_DOUBLE_EQ(settings.dryThresholds.clearMargin, settings.thresholds.clearMargin);
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"dry-fall -1", "bad value for dry-fall"},
+        {"dry-fall loud", "bad value for dry-fall"},
+        {"dry-min-confidence 2", "bad value for dry-min-confidence"},
+        {"dry-margin", "unknown setting \"dry-margin\""},
+    };
+    for (const auto& c : cases) {
+        const TempFolder bad;
+        const std::string why = refusal(bad.root(), c.line);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.line << ": " << why;
     }
 }
 

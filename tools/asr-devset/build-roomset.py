@@ -27,6 +27,13 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
                     adaptation voices) at slow to quick speeds, dry and in every tuning room,
                     and non-speech (SOUNDS and REJECT_SOUNDS) in every tuning room at
                     REJECT_LEVELS: tuned on
+  reject-dev.tsv    other speech alone, read by voices in no adaptation: every text by every
+                    development voice (DEV_VOICES, REAL_DEV_VOICES, YOUNG_DEV_VOICES and
+                    DEV_RANDOM_COUNT grown espeak variants of our own, OUT/espeak-dev), dry or in a
+                    tuning room, at slow to quick speeds: tuned on, so that the thresholds see
+                    other speech from voices the model does not know, as a player's is
+  dev-dry.tsv       every phrase read dry by the same development voices, slow to quick: tuned
+                    on, in place of the dry sets, which are held out
   adapt/            tuning voices and the adaptation voices (ADAPT_VOICES) in tuning rooms and
                     dry, at other speeds and pitches, with
                     transcriptions (adapt.fileids, adapt.transcription) for adapting the acoustic
@@ -103,6 +110,11 @@ YOUNG_VOICES = []
 YOUNG_DEV_SEED = 29
 YOUNG_DEV_COUNT = 8
 YOUNG_DEV_VOICES = []
+# Grown development voices (rd001, ... in OUT/espeak-dev), in no adaptation, reading other speech
+# alone (reject-dev.tsv), from a seed of their own.
+DEV_RANDOM_SEED = 31
+DEV_RANDOM_COUNT = 16
+DEV_RANDOM_VOICES = []
 # The private espeak data folder of each prefix of our own variants.
 ESPEAK_PATHS = {}
 
@@ -485,6 +497,31 @@ def plan(out):
             for level in REJECT_LEVELS:
                 lines.append((wav_dir, f"{s}-{room}-{'m' if level < 0 else 'p'}{abs(level)}",
                               "sound", "", None, 0, TUNE_ROOMS[room], "", f"{effect} gain {level}"))
+    # Other speech alone from voices in no adaptation: every text by every development voice,
+    # dry or in a tuning room in turn.
+    dev_voices = DEV_VOICES + REAL_DEV_VOICES + [("espeak", v) for v in YOUNG_DEV_VOICES + DEV_RANDOM_VOICES]
+    if YOUNG_DEV_VOICES and DEV_RANDOM_VOICES:
+        wav_dir = os.path.join(out, "reject-dev")
+        lines = jobs.setdefault("reject-dev", [])
+        for o, text in enumerate(others):
+            for v, (engine, voice) in enumerate(dev_voices):
+                room = conditions[(o + v) % len(conditions)]
+                speed = speeds[(o + 2 * v) % len(speeds)]
+                pitch = PITCHES[(o + v) % len(PITCHES)]
+                name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+                lines.append((wav_dir, name, engine, voice, speed, pitch,
+                              TUNE_ROOMS[room] if room else None, "", text))
+    # The phrases read dry by the same development voices, slow to quick: what the dry sets
+    # measure, from voices that are in neither the adaptation nor the dry sets.
+    if YOUNG_DEV_VOICES and DEV_RANDOM_VOICES:
+        wav_dir = os.path.join(out, "dev-dry")
+        lines = jobs.setdefault("dev-dry", [])
+        for p, (heard, latin) in enumerate(phrases):
+            for v, (engine, voice) in enumerate(dev_voices):
+                speed = speeds[(p + 3 * v) % len(speeds)]
+                pitch = PITCHES[(p + v) % len(PITCHES)]
+                name = f"p{p + 1}-{slug(voice)}-{speed[0]}-dry"
+                lines.append((wav_dir, name, engine, voice, speed, pitch, None, heard, latin))
     adapt_dir = os.path.join(out, "adapt")
     adapt = jobs.setdefault("adapt", [])
     conditions = [None] + list(TUNE_ROOMS)
@@ -527,7 +564,7 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
     parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "room-dev-young",
-                                               "slow-tune", "reject-tune"],
+                                               "slow-tune", "reject-tune", "reject-dev", "dev-dry"],
                         help="make this part alone (adapt-random: the random and young voices' "
                         "recordings of adapt/, listed in adapt/adapt-random.fileids and .transcription)")
     parser.add_argument("--random-voices", type=int, default=0, metavar="N",
@@ -550,8 +587,10 @@ def main():
         draw_voices(RANDOM_VOICES, "espeak-data", "rv", args.random_voices, RANDOM_SEED, False)
     if args.young_voices:
         draw_voices(YOUNG_VOICES, "espeak-young", "ry", args.young_voices, YOUNG_SEED, True)
-    if args.only in (None, "room-dev-young"):
+    if args.only in (None, "room-dev-young", "reject-dev", "dev-dry"):
         draw_voices(YOUNG_DEV_VOICES, "espeak-young-dev", "yd", YOUNG_DEV_COUNT, YOUNG_DEV_SEED, True)
+    if args.only in (None, "reject-dev", "dev-dry"):
+        draw_voices(DEV_RANDOM_VOICES, "espeak-dev", "rd", DEV_RANDOM_COUNT, DEV_RANDOM_SEED, False)
     jobs = plan(out)
     listed = "adapt"
     if args.only == "adapt-random":

@@ -26,12 +26,15 @@ rs = load("build-roomset.py")
 
 
 def log_text(recordings):
-    """An asr-eval level-2 log of (expected or None, [(text, word, frames, phrase, loop, share)])."""
+    """An asr-eval level-2 log of (expected or None, [(text, word, frames, phrase, loop, share)
+    or the same with the utterance's fall last])."""
     lines = []
     for n, (expected, utterances) in enumerate(recordings):
-        for text, word, frames, phrase, loop, share in utterances:
+        for text, word, frames, phrase, loop, share, *fall in utterances:
             lines.append(f"vosk: detail: best path: {text}, margin 0 of 0, worst word {word}")
             lines.append(f"vosk: detail: fit: word frames {frames}, phrase {phrase}, phone loop {loop}")
+            if fall:
+                lines.append(f"vosk: detail: fall: {fall[0]} dB")
             if share is not None:
                 lines.append(f"vosk: detail: share {share}")
         lines.append(f"ok\tr{n}.wav\t{expected or '(reject)'}\t{{}}")
@@ -96,6 +99,32 @@ class ThresholdSearch(unittest.TestCase):
             # allows none, all of it allows it.
             self.assertIn("pooled: 66.7 % / 0.0 % (0)", run("--max-false", "1", "--each-max-rate", "50"))
             self.assertIn("pooled: 100.0 % / 50.0 % (1)", run("--max-false", "1", "--each-max-rate", "100"))
+
+
+    def test_dry_readers_get_thresholds_of_their_own(self):
+        # A dry reader's phrase that only loose thresholds hear, and other speech in a room that
+        # fits as well: one set must give up the phrase to keep the other speech out; a dry set
+        # takes the phrase, at the dry-fall that tells the two apart (30, not 50).
+        dry_loose = ("a b", -0.0069, 100, -100.35, -100.0, 0.25, 40.0)
+        room_loose = ("a b", -0.0069, 100, -100.35, -100.0, 0.25, 12.0)
+        good = ("a b", -0.004, 100, -100.0, -100.05, 1.0, 12.0)
+        recordings = [("a b", [dry_loose]), (None, [room_loose]), ("a b", [good])]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "a.log")
+            with open(path, "w") as f:
+                f.write(log_text(recordings))
+            self.assertEqual(tt.read_log(path)[0][1][0]["fall"], 40.0)
+            run = lambda *extra: subprocess.run(  # noqa: E731
+                [sys.executable, os.path.join(HERE, "tune-thresholds.py"), "--show", "1",
+                 "--max-false", "0", *extra, path], capture_output=True, text=True, check=True).stdout
+            self.assertIn("a.log: 50.0 % / 0.0 % (0)", run())
+            two = run("--dry-fall", "30,50").splitlines()[1]
+            self.assertIn("a.log: 100.0 % / 0.0 % (0)", two)
+            self.assertTrue(two.startswith("30.0 |"), two)
+            fall, room, dry = (part.split() for part in two.split(" | ")[:3])
+            recs = tt.read_log(path)
+            dry_point = tuple(float(x) for x in dry)
+            self.assertEqual(tt.score(recs, tuple(float(x) for x in room), (30.0, dry_point)), (2, 2, 0, 1))
 
 
 class RandomVoices(unittest.TestCase):

@@ -16,6 +16,13 @@ each one's recordings to reject), are shown with what they give on every log.
 The best hear the most phrases, then falsely accept the fewest, then hear the most of their
 weakest tuning log. The logs must come from the model whose thresholds are searched, since the
 margins depend on the acoustic model and the dictionary; the thresholds go into model.conf.
+
+    tools/asr-devset/tune-thresholds.py --tune 9 --max-false 32 --each-max-rate 1 \
+        --dry-fall 15,18,20,22,25,30,40 tune.log ... dev-dry.log
+
+With --dry-fall, utterances whose logged fall is at least dry-fall dB (heard dry) get a set of
+thresholds of their own (dry-min-margin, ... in model.conf): both sets and dry-fall among those
+listed are searched together under the same caps (about 40 s for each dry-fall on nine logs).
 """
 
 import argparse
@@ -25,6 +32,7 @@ import sys
 BEST = re.compile(r"vosk: detail: best path: (.*), margin \S+ of \S+, worst word (\S+)$")
 FIT = re.compile(r"vosk: detail: fit: word frames (\S+), phrase (\S+), phone loop (\S+)$")
 SHARE = re.compile(r"vosk: detail: share (\S+?)(,.*)?$")
+FALL = re.compile(r"vosk: detail: fall: (\S+) dB")
 
 
 def read_log(path):
@@ -41,6 +49,8 @@ def read_log(path):
                 utterances[-1].update(frames=frames, phrase=phrase, loop=loop)
             elif (m := SHARE.match(line)) and utterances:
                 utterances[-1]["share"] = float(m.group(1))
+            elif (m := FALL.match(line)) and utterances:
+                utterances[-1]["fall"] = float(m.group(1))
             elif line.startswith(("ok\t", "MISS\t")):
                 expected = line.split("\t")[2]
                 recordings.append((None if expected == "(reject)" else expected, utterances))
@@ -64,10 +74,13 @@ def accepted(u, min_margin, clarity, min_word, min_confidence, clear_margin):
     return margin >= allowed + clear_margin or u.get("share", 0.0) >= min_confidence
 
 
-def score(recordings, thresholds):
+def score(recordings, thresholds, dry=None):
+    """Correct, phrases, false, others; with dry = (dry-fall, thresholds), an utterance that
+    falls that far is judged by the dry thresholds, as the recogniser does."""
     correct = phrases = false = others = 0
     for expected, utterances in recordings:
-        heard = [u["text"] for u in utterances if accepted(u, *thresholds)]
+        heard = [u["text"] for u in utterances
+                 if accepted(u, *(dry[1] if dry and u.get("fall", 0.0) >= dry[0] else thresholds))]
         if expected is None:
             others += 1
             false += bool(heard)
@@ -119,6 +132,68 @@ def counts_by_min_margin(recordings, clarity, min_word, min_confidence, clear_ma
     return out
 
 
+def grid():
+    """Every point of the grid, in the order of grid_counts()."""
+    for clarity in CLARITIES:
+        for min_word in MIN_WORDS:
+            for min_confidence in MIN_CONFIDENCES:
+                for clear_margin in CLEAR_MARGINS:
+                    for min_margin in MIN_MARGINS:
+                        yield (min_margin, clarity, min_word, min_confidence, clear_margin)
+
+
+def grid_counts(recordings):
+    """(correct, false) of the recordings at every point of the grid, in grid() order."""
+    out = []
+    for clarity in CLARITIES:
+        for min_word in MIN_WORDS:
+            for min_confidence in MIN_CONFIDENCES:
+                for clear_margin in CLEAR_MARGINS:
+                    out.extend(counts_by_min_margin(recordings, clarity, min_word, min_confidence,
+                                                    clear_margin))
+    return out
+
+
+def best_by_false(per_log, caps, max_false):
+    """For each distinct tuple of false acceptances per log within the caps, the grid point that
+    hears the most phrases with it: {falses: (correct, point index)}."""
+    best = {}
+    for k, cells in enumerate(zip(*per_log)):
+        falses = tuple(f for _, f in cells)
+        if sum(falses) > max_false or any(f > cap for f, cap in zip(falses, caps)):
+            continue
+        correct = sum(c for c, _ in cells)
+        if falses not in best or correct > best[falses][0]:
+            best[falses] = (correct, k)
+    return best
+
+
+def search_dry(tune, falls, caps, max_false):
+    """Two threshold sets, a dry one for utterances that fall at least dry-fall dB and one for
+    the rest, and the dry-fall among `falls`, searched together on the pooled tuning logs under
+    the same caps. Each set is scored on its own utterances, so a recording whose utterances lie
+    on both sides is counted on each (rare; the figures shown are the exact decisions).
+    Returns [(correct, -false, dry-fall, room point, dry point)], best first."""
+    points = list(grid())
+    found = []
+    for fall in falls:
+        parts = {}
+        for side in ("dry", "room"):
+            keep = (lambda u: u.get("fall", 0.0) >= fall) if side == "dry" else \
+                (lambda u: u.get("fall", 0.0) < fall)
+            per_log = [grid_counts([(e, [u for u in us if keep(u)]) for e, us in recs])
+                       for _, recs in tune]
+            parts[side] = best_by_false(per_log, caps, max_false)
+        for dry_false, (dry_correct, d) in parts["dry"].items():
+            for room_false, (room_correct, r) in parts["room"].items():
+                falses = [a + b for a, b in zip(dry_false, room_false)]
+                if sum(falses) > max_false or any(f > cap for f, cap in zip(falses, caps)):
+                    continue
+                found.append((dry_correct + room_correct, -sum(falses), fall, points[r], points[d]))
+    found.sort(key=lambda f: f[:2], reverse=True)
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("logs", nargs="+", help="asr-eval logs; the first is tuned on")
@@ -131,6 +206,9 @@ def main():
                         help="false acceptances allowed on each tuning log, in percent of its "
                              "recordings to reject (rounded down)")
     parser.add_argument("--show", type=int, default=5)
+    parser.add_argument("--dry-fall", metavar="DB,DB,...",
+                        help="search a second set of thresholds for utterances heard dry (those "
+                             "whose logged fall is at least dry-fall), and dry-fall among these")
     args = parser.parse_args()
     if not 1 <= args.tune <= len(args.logs):
         parser.error("--tune must name between 1 and all of the logs")
@@ -147,6 +225,23 @@ def main():
     if args.each_max_rate is not None:
         each_caps = [min(cap, int(others * args.each_max_rate / 100 + 1e-9))
                      for cap, (_, others) in zip(each_caps, sizes)]
+
+    if args.dry_fall:
+        falls = [float(x) for x in args.dry_fall.split(",")]
+        found = search_dry(tune, falls, each_caps, max_false)
+        if not found:
+            sys.exit("tune-thresholds: no thresholds keep the false acceptances within the caps")
+        print("dry-fall | min-margin margin-clarity min-word-margin min-confidence clear-margin "
+              "| dry-min-margin ...")
+        for _, _, fall, room, dry in found[: args.show]:
+            results = []
+            for path, recordings in logs:
+                correct, phrases, false, others = score(recordings, room, (fall, dry))
+                results.append(f"{path}: {100 * correct / max(phrases, 1):.1f} % / "
+                               f"{100 * false / max(others, 1):.1f} % ({false})")
+            print(fall, "|", " ".join(str(x) for x in room), "|", " ".join(str(x) for x in dry),
+                  " | ", "  ".join(results))
+        return
 
     found = []
     for clarity in CLARITIES:
