@@ -29,8 +29,8 @@ struct RejectionThresholds {
     double clearMargin = 0.0009;
 };
 
-// Decoder tuning, from model.conf (its names in parentheses). The defaults are the values
-// model-ayat ships with.
+// Decoder tuning, from model.conf (its names in parentheses). The defaults are what a model.conf
+// that leaves a value out gets; model/model.conf sets the values model-ayat ships with.
 struct DecoderSettings {
     double beam = 1e-60;       // (beam) pruning of HMM states against the best
     double wordBeam = 1e-40;   // (word-beam) pruning of word exits
