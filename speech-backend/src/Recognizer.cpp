@@ -11,10 +11,9 @@
 namespace samerti::asr {
 namespace {
 
-// Whether any tone check is on, so that the tone meter has the utterance to measure.
 // Whether the tone meter hears the audio: for the tone checks, and for the fall that tells a
 // dry reader.
-bool measuresTones(const DecoderSettings& settings) {
+bool usesToneMeter(const DecoderSettings& settings) {
     return settings.maxPeakShare > 0 || settings.maxSteadyPeakShare > 0 ||
            settings.maxHighPeakShare > 0 || settings.dryFall > 0;
 }
@@ -319,7 +318,7 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
 }
 
 void Recognizer::hear(std::span<const std::int16_t> block) {
-    if (grammar_ && measuresTones(model_->decoderSettings())) {
+    if (grammar_ && usesToneMeter(model_->decoderSettings())) {
         toneMeter_.push(block);
     }
     // The decoders hear the block with a little noise (dither, in model.conf): triangular, from a
@@ -474,7 +473,8 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
         phraseFit(phraseSegments, decoder_->garbagePhoneScore()) / frames - loopPerFrame;
     // A reader heard dry is judged by thresholds of its own: reverberation and noise make any
     // speech fit some phrase more easily, so the room's thresholds are the stricter.
-    const bool dry = settings.dryFall > 0 && toneMeter_.sharpestFall() >= settings.dryFall;
+    const double fall = usesToneMeter(settings) ? toneMeter_.sharpestFall() : 0.0;
+    const bool dry = settings.dryFall > 0 && fall >= settings.dryFall;
     const RejectionThresholds& limits = dry ? settings.dryThresholds : settings.thresholds;
     const double allowed = limits.minMargin + limits.marginClarity * loopPerFrame;
     const double wordMargin = worstWordMargin(phraseSegments, loopSegments);
@@ -521,12 +521,11 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
         logDetail("fit: word frames " + std::to_string(frames) + ", phrase " +
                   std::to_string(phraseFit(phraseSegments, decoder_->garbagePhoneScore())) +
                   ", phone loop " + std::to_string(phoneLoop_->bestPath().logScore));
-        if (measuresTones(settings)) {
+        if (usesToneMeter(settings)) {
             logDetail("tone: peak share " + std::to_string(toneMeter_.peakShare()) + ", steady " +
                       std::to_string(toneMeter_.steadyPeakShare()) + ", high " +
                       std::to_string(toneMeter_.highPeakShare()));
-            logDetail("fall: " + std::to_string(toneMeter_.sharpestFall()) + " dB" +
-                      (dry ? ", dry" : ""));
+            logDetail("fall: " + std::to_string(fall) + " dB" + (dry ? ", dry" : ""));
         }
         std::string heard = "phone loop:";
         for (const auto& segment : loopSegments) {

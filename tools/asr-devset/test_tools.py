@@ -100,7 +100,6 @@ class ThresholdSearch(unittest.TestCase):
             self.assertIn("pooled: 66.7 % / 0.0 % (0)", run("--max-false", "1", "--each-max-rate", "50"))
             self.assertIn("pooled: 100.0 % / 50.0 % (1)", run("--max-false", "1", "--each-max-rate", "100"))
 
-
     def test_dry_readers_get_thresholds_of_their_own(self):
         # A dry reader's phrase that only loose thresholds hear, and other speech in a room that
         # fits as well: one set must give up the phrase to keep the other speech out; a dry set
@@ -121,7 +120,7 @@ class ThresholdSearch(unittest.TestCase):
             two = run("--dry-fall", "30,50").splitlines()[1]
             self.assertIn("a.log: 100.0 % / 0.0 % (0)", two)
             self.assertTrue(two.startswith("30.0 |"), two)
-            fall, room, dry = (part.split() for part in two.split(" | ")[:3])
+            _, room, dry = (part.split() for part in two.split(" | ")[:3])
             recs = tt.read_log(path)
             dry_point = tuple(float(x) for x in dry)
             self.assertEqual(tt.score(recs, tuple(float(x) for x in room), (30.0, dry_point)), (2, 2, 0, 1))

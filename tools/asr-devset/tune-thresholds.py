@@ -26,6 +26,7 @@ listed are searched together under the same caps (about 40 s for each dry-fall o
 """
 
 import argparse
+import itertools
 import re
 import sys
 
@@ -134,24 +135,24 @@ def counts_by_min_margin(recordings, clarity, min_word, min_confidence, clear_ma
 
 def grid():
     """Every point of the grid, in the order of grid_counts()."""
-    for clarity in CLARITIES:
-        for min_word in MIN_WORDS:
-            for min_confidence in MIN_CONFIDENCES:
-                for clear_margin in CLEAR_MARGINS:
-                    for min_margin in MIN_MARGINS:
-                        yield (min_margin, clarity, min_word, min_confidence, clear_margin)
+    for clarity, min_word, min_confidence, clear_margin in itertools.product(
+            CLARITIES, MIN_WORDS, MIN_CONFIDENCES, CLEAR_MARGINS):
+        for min_margin in MIN_MARGINS:
+            yield (min_margin, clarity, min_word, min_confidence, clear_margin)
 
 
 def grid_counts(recordings):
     """(correct, false) of the recordings at every point of the grid, in grid() order."""
     out = []
-    for clarity in CLARITIES:
-        for min_word in MIN_WORDS:
-            for min_confidence in MIN_CONFIDENCES:
-                for clear_margin in CLEAR_MARGINS:
-                    out.extend(counts_by_min_margin(recordings, clarity, min_word, min_confidence,
-                                                    clear_margin))
+    for clarity, min_word, min_confidence, clear_margin in itertools.product(
+            CLARITIES, MIN_WORDS, MIN_CONFIDENCES, CLEAR_MARGINS):
+        out.extend(counts_by_min_margin(recordings, clarity, min_word, min_confidence, clear_margin))
     return out
+
+
+def within_caps(falses, caps, max_false):
+    """Whether false acceptances per log keep within each log's cap and the pool's."""
+    return sum(falses) <= max_false and all(f <= cap for f, cap in zip(falses, caps))
 
 
 def best_by_false(per_log, caps, max_false):
@@ -160,7 +161,7 @@ def best_by_false(per_log, caps, max_false):
     best = {}
     for k, cells in enumerate(zip(*per_log)):
         falses = tuple(f for _, f in cells)
-        if sum(falses) > max_false or any(f > cap for f, cap in zip(falses, caps)):
+        if not within_caps(falses, caps, max_false):
             continue
         correct = sum(c for c, _ in cells)
         if falses not in best or correct > best[falses][0]:
@@ -178,20 +179,24 @@ def search_dry(tune, falls, caps, max_false):
     found = []
     for fall in falls:
         parts = {}
-        for side in ("dry", "room"):
-            keep = (lambda u: u.get("fall", 0.0) >= fall) if side == "dry" else \
-                (lambda u: u.get("fall", 0.0) < fall)
-            per_log = [grid_counts([(e, [u for u in us if keep(u)]) for e, us in recs])
-                       for _, recs in tune]
-            parts[side] = best_by_false(per_log, caps, max_false)
-        for dry_false, (dry_correct, d) in parts["dry"].items():
-            for room_false, (room_correct, r) in parts["room"].items():
+        for dry in (True, False):
+            per_log = [grid_counts([(e, [u for u in us if (u.get("fall", 0.0) >= fall) == dry])
+                                    for e, us in recs]) for _, recs in tune]
+            parts[dry] = best_by_false(per_log, caps, max_false)
+        for dry_false, (dry_correct, d) in parts[True].items():
+            for room_false, (room_correct, r) in parts[False].items():
                 falses = [a + b for a, b in zip(dry_false, room_false)]
-                if sum(falses) > max_false or any(f > cap for f, cap in zip(falses, caps)):
-                    continue
-                found.append((dry_correct + room_correct, -sum(falses), fall, points[r], points[d]))
+                if within_caps(falses, caps, max_false):
+                    found.append((dry_correct + room_correct, -sum(falses), fall, points[r],
+                                  points[d]))
     found.sort(key=lambda f: f[:2], reverse=True)
     return found
+
+
+def figures(path, recordings, thresholds, dry=None):
+    correct, phrases, false, others = score(recordings, thresholds, dry)
+    return (f"{path}: {100 * correct / max(phrases, 1):.1f} % / "
+            f"{100 * false / max(others, 1):.1f} % ({false})")
 
 
 def main():
@@ -234,33 +239,20 @@ def main():
         print("dry-fall | min-margin margin-clarity min-word-margin min-confidence clear-margin "
               "| dry-min-margin ...")
         for _, _, fall, room, dry in found[: args.show]:
-            results = []
-            for path, recordings in logs:
-                correct, phrases, false, others = score(recordings, room, (fall, dry))
-                results.append(f"{path}: {100 * correct / max(phrases, 1):.1f} % / "
-                               f"{100 * false / max(others, 1):.1f} % ({false})")
+            results = [figures(path, recordings, room, (fall, dry)) for path, recordings in logs]
             print(fall, "|", " ".join(str(x) for x in room), "|", " ".join(str(x) for x in dry),
                   " | ", "  ".join(results))
         return
 
     found = []
-    for clarity in CLARITIES:
-        for min_word in MIN_WORDS:
-            for min_confidence in MIN_CONFIDENCES:
-                for clear_margin in CLEAR_MARGINS:
-                    per_log = [counts_by_min_margin(recs, clarity, min_word, min_confidence,
-                                                    clear_margin) for _, recs in tune]
-                    for i, min_margin in enumerate(MIN_MARGINS):
-                        cells = [c[i] for c in per_log]
-                        false = sum(f for _, f in cells)
-                        if false > max_false:
-                            continue
-                        if any(f > cap for (_, f), cap in zip(cells, each_caps)):
-                            continue
-                        correct = sum(c for c, _ in cells)
-                        weakest = min(c / max(p, 1) for (c, _), (p, _) in zip(cells, sizes))
-                        found.append((correct, -false, weakest,
-                                      (min_margin, clarity, min_word, min_confidence, clear_margin)))
+    per_log = [grid_counts(recs) for _, recs in tune]
+    for point, cells in zip(grid(), zip(*per_log)):
+        falses = [f for _, f in cells]
+        if not within_caps(falses, each_caps, max_false):
+            continue
+        correct = sum(c for c, _ in cells)
+        weakest = min(c / max(p, 1) for (c, _), (p, _) in zip(cells, sizes))
+        found.append((correct, -sum(falses), weakest, point))
     found.sort(key=lambda f: f[:3], reverse=True)
     if not found:
         sys.exit("tune-thresholds: no thresholds keep the false acceptances within the caps")
@@ -271,12 +263,8 @@ def main():
             others = sum(o for _, o in sizes)
             results.append(f"pooled: {100 * correct / max(phrases_pooled, 1):.1f} % / "
                            f"{100 * -false / max(others, 1):.1f} % ({-false})")
-        for path, recordings in logs:
-            correct, phrases, false, others = score(recordings, t)
-            results.append(f"{path}: {100 * correct / max(phrases, 1):.1f} % / "
-                           f"{100 * false / max(others, 1):.1f} % ({false})")
+        results += [figures(path, recordings, t) for path, recordings in logs]
         print(" ".join(str(x) for x in t), " | ", "  ".join(results))
-
 
 if __name__ == "__main__":
     main()
