@@ -66,6 +66,14 @@ struct DecoderSettings {
     // times the factor, the audio resampled before the front end hears it, so that a formant
     // moves by the whole factor; the utterance then lasts 1/factor as long).
     std::string warpType = "piecewise_linear";
+    // (high-voice-pitch) A reader whose pitch over the first cmn-window-ms (medianPitch) is at
+    // least this many Hz is heard with the audio resampled by high-voice-warp (as warp-type
+    // resample): a child's voice, whose formants lie far above any the acoustic model was
+    // trained on, brought down towards a grown reader's; other readers are heard as they are.
+    // 0: every reader as they are. Needs cmn-window-ms; warp-factors, which choose the warp by
+    // the phone loop's fit, cannot be set with it.
+    double highVoicePitch = 0.0;
+    double highVoiceWarp = 0.8;  // (high-voice-warp)
 
     // Rejection
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases

@@ -114,6 +114,8 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"dry-margin-clarity", {&dec.dryThresholds.marginClarity, nullptr, nullptr, 0, 100}},
         {"dry-min-word-margin", {&dec.dryThresholds.minWordMargin, nullptr, nullptr, -100, 100}},
         {"dry-clear-margin", {&dec.dryThresholds.clearMargin, nullptr, nullptr, 0, 100}},
+        {"high-voice-pitch", {&dec.highVoicePitch, nullptr, nullptr, 0, 1000}},
+        {"high-voice-warp", {&dec.highVoiceWarp, nullptr, nullptr, 0.7, 1.4}},
         {"max-peak-share", {&dec.maxPeakShare, nullptr, nullptr, 0, 1}},
         {"max-steady-peak-share", {&dec.maxSteadyPeakShare, nullptr, nullptr, 0, 1}},
         {"max-high-peak-share", {&dec.maxHighPeakShare, nullptr, nullptr, 0, 1}},
@@ -219,6 +221,16 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     if (!dec.warpFactors.empty() && dec.cmnWindowMs == 0) {
         // The warp is chosen on the audio held for the cepstral mean.
         error = confPath.string() + ": warp-factors needs cmn-window-ms";
+        return nullptr;
+    }
+    if (dec.highVoicePitch > 0 && dec.cmnWindowMs == 0) {
+        // The pitch is measured on the same held audio.
+        error = confPath.string() + ": high-voice-pitch needs cmn-window-ms";
+        return nullptr;
+    }
+    if (dec.highVoicePitch > 0 && !dec.warpFactors.empty()) {
+        error = confPath.string() +
+                ": high-voice-pitch and warp-factors both choose each reader's warp; set one";
         return nullptr;
     }
 
@@ -358,6 +370,10 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         if (!WarpedFrontEnd::create(*model->spare_, dec.warpType, factor, error)) {
             return nullptr;
         }
+    }
+    if (dec.highVoicePitch > 0 &&
+        !WarpedFrontEnd::create(*model->spare_, "resample", dec.highVoiceWarp, error)) {
+        return nullptr;
     }
     return model;
 }

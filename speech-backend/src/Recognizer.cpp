@@ -7,6 +7,7 @@
 #include <set>
 
 #include "speech-backend/src/BackendLog.h"
+#include "speech-backend/src/Pitch.h"
 
 namespace samerti::asr {
 namespace {
@@ -207,6 +208,13 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
         const DecoderSettings& settings = model->decoderSettings();
         for (const double factor : settings.warpFactors) {
             warps.push_back(WarpedFrontEnd::create(*decoder, settings.warpType, factor, error));
+            if (!warps.back()) {
+                return nullptr;
+            }
+        }
+        if (settings.highVoicePitch > 0) {
+            warps.push_back(
+                WarpedFrontEnd::create(*decoder, "resample", settings.highVoiceWarp, error));
             if (!warps.back()) {
                 return nullptr;
             }
@@ -429,9 +437,39 @@ void Recognizer::warpHeldAudio() {
     phoneLoop_->processCepstra(chosen.cepstra);
 }
 
+bool Recognizer::warpHighVoice() {
+    const double pitch = medianPitch(cmnHeld_);
+    const bool high = pitch >= model_->decoderSettings().highVoicePitch;
+    phoneLoop_->startUtterance();
+    warpFactor_ = high ? warps_.front()->factor() : 1.0;
+    logDetail("pitch " + std::to_string(pitch) + " Hz, frequency warp " +
+              std::to_string(warpFactor_));
+    if (!high) {
+        return false;
+    }
+    warp_ = warps_.front().get();
+    Cepstra cepstra;
+    warp_->process(cmnHeld_, cepstra);
+    std::vector<double> sum(static_cast<std::size_t>(cepstra.width), 0.0);
+    for (std::size_t i = 0; i < cepstra.values.size(); ++i) {
+        sum[i % sum.size()] += cepstra.values[i];
+    }
+    const std::vector<float> mean = utteranceMean(sum, cepstra.frames());
+    decoder_->setCepstralMean(mean);
+    decoder_->processCepstra(cepstra);
+    phoneLoop_->setCepstralMean(mean);
+    phoneLoop_->processCepstra(cepstra);
+    return true;
+}
+
 void Recognizer::normaliseHeldAudio() {
     cmnPending_ = false;
-    if (!warps_.empty()) {
+    if (!warps_.empty() && model_->decoderSettings().highVoicePitch > 0) {
+        if (warpHighVoice()) {
+            cmnHeld_.clear();
+            return;
+        }
+    } else if (!warps_.empty()) {
         warpHeldAudio();
         cmnHeld_.clear();
         return;

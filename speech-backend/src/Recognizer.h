@@ -37,7 +37,8 @@ public:
     const char* finalResult();
     void reset();
 
-    // The frequency warp the last utterance was heard at (1 without warp-factors).
+    // The frequency warp the last utterance was heard at (1 without warp-factors or
+    // high-voice-pitch).
     [[nodiscard]] double warpFactor() const { return warpFactor_; }
 
     void setMaxAlternatives(int count) { maxAlternatives_ = count < 0 ? 0 : count; }
@@ -59,6 +60,9 @@ private:
     // The same with warp-factors: the phone loop hears the held audio at each warp, and both
     // decoders hear it, and the rest of the utterance, at the one it fits best.
     void warpHeldAudio();
+    // The same with high-voice-pitch: a reader whose pitch over the held audio is that high is
+    // heard at high-voice-warp (true), any other as they are (false: the caller goes on).
+    bool warpHighVoice();
     // The utterance's cepstral mean from the sum of its first frames' cepstra.
     [[nodiscard]] std::vector<float> utteranceMean(const std::vector<double>& sum,
                                                    int frames) const;
@@ -83,7 +87,8 @@ private:
     std::uint32_t ditherState_ = 0;      // restarts with each utterance, so results repeat
     std::vector<std::int16_t> cmnHeld_;  // the utterance's start, held until its mean is known
     bool cmnPending_ = false;
-    std::vector<std::unique_ptr<WarpedFrontEnd>> warps_;  // one per warp-factors entry
+    // One per warp-factors entry, or high-voice-warp's.
+    std::vector<std::unique_ptr<WarpedFrontEnd>> warps_;
     WarpedFrontEnd* warp_ = nullptr;                      // the utterance's, once chosen
     double warpFactor_ = 1.0;
     Cepstra cepstra_;              // a block's, at the utterance's warp

@@ -1,6 +1,7 @@
 // Speaker normalisation by frequency warping (warp-factors in model.conf): the warp each
 // utterance is heard at, readers with a shorter or longer vocal tract than the acoustic model's
-// speakers, the resampling warp (warp-type resample) and the settings refused with their reason.
+// speakers, the resampling warp (warp-type resample), the warp chosen by a reader's pitch
+// (high-voice-pitch) and the settings refused with their reason.
 
 #include <cmath>
 #include <string>
@@ -10,6 +11,7 @@
 #include "speech-backend/src/BackendLog.h"
 #include "speech-backend/src/Grammar.h"
 #include "speech-backend/src/Model.h"
+#include "speech-backend/src/Pitch.h"
 #include "speech-backend/src/Recognizer.h"
 #include "speech-backend/src/Resampler.h"
 #include "tests/speech-backend/Speech.h"
@@ -196,22 +198,80 @@ TEST(Resampler, GivesTheSameSamplesWhateverTheBlocks) {
     EXPECT_EQ(again, whole);
 }
 
-// A reader whose formants and pitch lie 25 % above the voice's own, as a child's do, is heard at
-// the resampling warp that brings them back down.
+// A voice's harmonics at `hz` (each k-th at 1/k), at a speaking level.
+Samples voiced(double seconds, double hz) {
+    Samples out(static_cast<std::size_t>(seconds * 16000));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double v = 0.0;
+        for (int k = 1; k * hz < 7000; ++k) {
+            v += std::sin(2 * M_PI * k * hz * static_cast<double>(i) / 16000.0) / k;
+        }
+        out[i] = static_cast<std::int16_t>(4000 * v);
+    }
+    return out;
+}
+
+// The pitch of a voice and of what has none: harmonics at their fundamental whatever their
+// level, noise and silence at 0, and espeak's voices where a man's, a woman's and a child's lie.
+TEST(Pitch, IsTheFundamentalOfTheVoicedFrames) {
+    struct Case {
+        const char* what;
+        Samples audio;
+        double low;  // the pitch lies within [low, high]
+        double high;
+    };
+    Samples quietThenLoud = voiced(0.5, 300);
+    for (auto& s : quietThenLoud) {
+        s = static_cast<std::int16_t>(s / 100);  // 40 dB down: not among the loud frames
+    }
+    append(quietThenLoud, voiced(0.5, 110));
+    const Case cases[] = {
+        {"110 Hz", voiced(1.0, 110), 109, 111},
+        {"220 Hz", voiced(1.0, 220), 218, 222},
+        {"340 Hz", voiced(1.0, 340), 336, 344},
+        {"a quiet high voice, then a loud low one", quietThenLoud, 109, 111},
+        {"noise", hiss(1.0, 8000), 0, 0},
+        {"silence", silence(1.0), 0, 0},
+        {"too short to measure", voiced(0.04, 200), 0, 0},
+        {"id+m1", synthesise("Qul huwallahu ahad", "id+m1"), 80, 140},
+        {"id+f2", synthesise("Qul huwallahu ahad", "id+f2"), 170, 260},
+        {"id+zac", synthesise("Qul huwallahu ahad", "id+zac"), 300, 450},
+    };
+    for (const auto& c : cases) {
+        const double pitch = asr::medianPitch(c.audio);
+        EXPECT_GE(pitch, c.low) << c.what;
+        EXPECT_LE(pitch, c.high) << c.what;
+    }
+}
+
+// A young reader is heard at the resampling warp that brings her formants and pitch back down,
+// chosen either way: by the phone loop's fit among warp-factors (her formants and pitch 25 %
+// above the voice's own) or by her pitch with high-voice-pitch (a child's voice of espeak's);
+// the man after her is heard as he is.
 TEST(Resampler, AYoungReaderIsHeardAtTheWarpThatBringsHerDown) {
-    const TempFolder dir;
-    std::string error;
-    const auto model =
-        asr::Model::load(modelWith(dir.root(), "warp-factors 1, 0.8\nwarp-type resample"), error);
-    ASSERT_TRUE(model) << error;
-    Samples audio = scaled("Qul huwallahu ahad", 1.25);
-    append(audio, synthesise("Malikin nas"));
-    const Heard heard = hear(model, audio);
-    ASSERT_EQ(heard.texts.size(), 2u);
-    EXPECT_EQ(heard.texts[0], "qul huwallahu ahad");
-    EXPECT_EQ(heard.warps[0], 0.8);
-    EXPECT_EQ(heard.texts[1], "malikin nas");
-    EXPECT_EQ(heard.warps[1], 1.0);
+    struct Case {
+        const char* settings;
+        Samples young;
+    };
+    const Case cases[] = {
+        {"warp-factors 1, 0.8\nwarp-type resample", scaled("Qul huwallahu ahad", 1.25)},
+        {"high-voice-pitch 250\nhigh-voice-warp 0.8",
+         synthesise("Qul huwallahu ahad", "id+zac")},
+    };
+    for (const auto& c : cases) {
+        const TempFolder dir;
+        std::string error;
+        const auto model = asr::Model::load(modelWith(dir.root(), c.settings), error);
+        ASSERT_TRUE(model) << error;
+        Samples audio = c.young;
+        append(audio, synthesise("Malikin nas"));
+        const Heard heard = hear(model, audio);
+        ASSERT_EQ(heard.texts.size(), 2u) << c.settings;
+        EXPECT_EQ(heard.texts[0], "qul huwallahu ahad") << c.settings;
+        EXPECT_EQ(heard.warps[0], 0.8) << c.settings;
+        EXPECT_EQ(heard.texts[1], "malikin nas") << c.settings;
+        EXPECT_EQ(heard.warps[1], 1.0) << c.settings;
+    }
 }
 
 TEST(WarpSettings, BadValuesAreRefusedWithTheReason) {
@@ -226,6 +286,10 @@ TEST(WarpSettings, BadValuesAreRefusedWithTheReason) {
         {"warp-factors ,", "bad value for warp-factors"},        // none
         {"warp-type bilinear", "bad value for warp-type"},
         {"cmn-window-ms 0\nwarp-factors 0.9,1,1.1", "warp-factors needs cmn-window-ms"},
+        {"high-voice-pitch 250\nhigh-voice-warp 0.5", "bad value for high-voice-warp"},
+        {"high-voice-pitch -1", "bad value for high-voice-pitch"},
+        {"cmn-window-ms 0\nhigh-voice-pitch 250", "high-voice-pitch needs cmn-window-ms"},
+        {"high-voice-pitch 250\nwarp-factors 1,0.8", "set one"},
     };
     for (const auto& c : cases) {
         const TempFolder dir;
