@@ -10,28 +10,37 @@ namespace {
 
 constexpr int kRate = 16000;
 constexpr int kWindow = 480;   // 30 ms
+static_assert(kWindow % 8 == 0, "period() sums the window eight samples at a time");
 constexpr int kHop = 160;      // 10 ms
 constexpr int kMinLag = 32;    // 500 Hz
 constexpr int kMaxLag = 267;   // 60 Hz
 constexpr double kVoiced = 0.2;
 constexpr double kLoudDb = 20.0;
 
-// The frame's period in samples, or 0 when it has none.
-int period(const std::int16_t* x) {
+// The frame's period in samples, or 0 when it has none; `x` holds kWindow + kMaxLag samples.
+int period(const float* x) {
     std::array<double, kMaxLag + 1> normalised{};
     double sum = 0.0;
     for (int lag = 1; lag <= kMaxLag; ++lag) {
-        double d = 0.0;
-        for (int j = 0; j < kWindow; ++j) {
-            const double step = static_cast<double>(x[j]) - x[j + lag];
-            d += step * step;
+        // Eight running sums, so that the compiler can keep them in one vector register.
+        std::array<float, 8> d{};
+        for (int j = 0; j < kWindow; j += 8) {
+            for (int k = 0; k < 8; ++k) {
+                const float step = x[j + k] - x[j + k + lag];
+                d[static_cast<std::size_t>(k)] += step * step;
+            }
         }
-        sum += d;
-        normalised[lag] = sum > 0.0 ? d * lag / sum : 1.0;
+        double total = 0.0;
+        for (const float part : d) {
+            total += part;
+        }
+        sum += total;
+        normalised[static_cast<std::size_t>(lag)] = sum > 0.0 ? total * lag / sum : 1.0;
     }
     for (int lag = kMinLag; lag <= kMaxLag; ++lag) {
-        if (normalised[lag] < kVoiced) {
-            while (lag < kMaxLag && normalised[lag + 1] < normalised[lag]) {
+        if (normalised[static_cast<std::size_t>(lag)] < kVoiced) {
+            while (lag < kMaxLag && normalised[static_cast<std::size_t>(lag) + 1] <
+                                        normalised[static_cast<std::size_t>(lag)]) {
                 ++lag;
             }
             return lag;
@@ -58,12 +67,13 @@ double medianPitch(std::span<const std::int16_t> samples) {
         levels[static_cast<std::size_t>(f)] = 10.0 * std::log10(energy / kWindow + 1e-9);
     }
     const double loudest = *std::max_element(levels.begin(), levels.end());
+    const std::vector<float> x(samples.begin(), samples.end());
     std::vector<double> pitches;
     for (int f = 0; f < frames; ++f) {
         if (levels[static_cast<std::size_t>(f)] < loudest - kLoudDb) {
             continue;
         }
-        if (const int lag = period(samples.data() + static_cast<std::ptrdiff_t>(f) * kHop);
+        if (const int lag = period(x.data() + static_cast<std::ptrdiff_t>(f) * kHop);
             lag > 0) {
             pitches.push_back(static_cast<double>(kRate) / lag);
         }

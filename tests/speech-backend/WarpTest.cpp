@@ -4,6 +4,7 @@
 // (high-voice-pitch) and the settings refused with their reason.
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -204,7 +205,7 @@ Samples voiced(double seconds, double hz) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         double v = 0.0;
         for (int k = 1; k * hz < 7000; ++k) {
-            v += std::sin(2 * M_PI * k * hz * static_cast<double>(i) / 16000.0) / k;
+            v += std::sin(2 * std::numbers::pi * k * hz * static_cast<double>(i) / 16000.0) / k;
         }
         out[i] = static_cast<std::int16_t>(4000 * v);
     }
