@@ -15,6 +15,8 @@
 # from sendump first (sendump-to-mixw.py), and written back as sendump after MAP.
 # ADAPT_CMN=current normalises each recording by its own cepstral mean, as the decoders do with
 # cmn-window-ms set; the default, live, starts every recording from the model's initial mean.
+# ADAPT_SKIP=RE leaves out the recordings whose names match the extended regular expression RE
+# (the shipped model is adapted without the voices of REAL_VOICES: see speech-backend/README.md).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,20 +39,27 @@ work="$out/work"
 rm -rf "$work" "$out/en-us"
 mkdir -p "$work/base" "$work/feat" "$work/accum"
 cp "$model"/en-us/* "$work/base/"
+# The recordings adapted on, in the order adapt.fileids lists them, and their transcriptions.
+paste "$adapt/adapt.fileids" "$adapt/adapt.transcription" |
+  awk -F '\t' -v skip="${ADAPT_SKIP:-}" 'skip == "" || $1 !~ skip' >"$work/adapt.tsv"
+cut -f 1 "$work/adapt.tsv" >"$work/adapt.fileids"
+cut -f 2- "$work/adapt.tsv" >"$work/adapt.transcription"
+[[ -s $work/adapt.fileids ]] || { echo "adapt-model: no recording left to adapt on" >&2; exit 1; }
+echo "adapt-model: $(wc -l <"$work/adapt.fileids") recordings" >&2
 python3 "$here/sendump-to-mixw.py" "$work/base/sendump" "$work/base/mixture_weights"
 pocketsphinx_mdef_convert -text "$work/base/mdef" "$work/mdef.txt" >/dev/null 2>&1
 
 # Features as the decoders compute them: the model's front end, a faint dither.
 sphinx_fe -argfile "$work/base/feat.params" -samprate 16000 -mswav yes -dither yes -seed 1 \
-  -c "$adapt/adapt.fileids" -di "$adapt" -do "$work/feat" -ei wav -eo mfc >"$work/fe.log" 2>&1
+  -c "$work/adapt.fileids" -di "$adapt" -do "$work/feat" -ei wav -eo mfc >"$work/fe.log" 2>&1
 
 cmninit=$(sed -n 's/^-cmninit //p' "$work/base/feat.params")
 stats() {  # stats HMM_DIR: one statistics pass over the adaptation set into $work/accum
   rm -rf "$work/accum" && mkdir -p "$work/accum"
   "$st/bw" -hmmdir "$1" -moddeffn "$work/mdef.txt" -ts2cbfn .ptm. -feat 1s_c_d_dd \
     -svspec 0-12/13-25/26-38 -cmn "${ADAPT_CMN:-live}" -cmninit "$cmninit" -agc none -topn 8 \
-    -dictfn "$model/ayat.dict" -fdictfn "$work/base/noisedict" -ctlfn "$adapt/adapt.fileids" \
-    -lsnfn "$adapt/adapt.transcription" -cepdir "$work/feat" -accumdir "$work/accum" \
+    -dictfn "$model/ayat.dict" -fdictfn "$work/base/noisedict" -ctlfn "$work/adapt.fileids" \
+    -lsnfn "$work/adapt.transcription" -cepdir "$work/feat" -accumdir "$work/accum" \
     >"$work/bw.log" 2>&1 || { tail -20 "$work/bw.log" >&2; exit 1; }
   grep -E "overall>|utterances" "$work/bw.log" | tail -2 >&2 || true
 }

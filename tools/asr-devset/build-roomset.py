@@ -34,6 +34,11 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
                     other speech from voices the model does not know, as a player's is
   dev-dry.tsv       every phrase read dry by the same development voices, slow to quick: tuned
                     on, in place of the dry sets, which are held out
+  room-fresh.tsv    held out, from voices never used elsewhere: FRESH_COUNT young and as many
+                    grown espeak variants of our own (OUT/espeak-fresh-young, OUT/espeak-fresh),
+                    in no adaptation and no tuning, every phrase read dry and in every held-out
+                    room, every text of other speech once by every voice, dry or in a held-out
+                    room in turn, slow to quick
   adapt/            tuning voices and the adaptation voices (ADAPT_VOICES) in tuning rooms and
                     dry, at other speeds and pitches, with
                     transcriptions (adapt.fileids, adapt.transcription) for adapting the acoustic
@@ -115,6 +120,12 @@ YOUNG_DEV_VOICES = []
 DEV_RANDOM_SEED = 31
 DEV_RANDOM_COUNT = 16
 DEV_RANDOM_VOICES = []
+# Held-out voices of our own (room-fresh.tsv): young ones (fy001, ...) and grown ones (fg001, ...),
+# each from a seed no other draw uses, so that a comparison made on them has met none of them.
+FRESH_YOUNG_SEED = 37
+FRESH_GROWN_SEED = 41
+FRESH_COUNT = 8
+FRESH_VOICES = []
 # The private espeak data folder of each prefix of our own variants.
 ESPEAK_PATHS = {}
 
@@ -522,6 +533,27 @@ def plan(out):
                 pitch = PITCHES[(p + v) % len(PITCHES)]
                 name = f"p{p + 1}-{slug(voice)}-{speed[0]}-dry"
                 lines.append((wav_dir, name, engine, voice, speed, pitch, None, heard, latin))
+    # Voices that nothing was chosen on, dry and in the held-out rooms.
+    if FRESH_VOICES:
+        wav_dir = os.path.join(out, "room-fresh")
+        lines = jobs.setdefault("room-fresh", [])
+        fresh_rooms = [None] + list(HELDOUT_ROOMS)
+        for p, (heard, latin) in enumerate(phrases):
+            for v, voice in enumerate(FRESH_VOICES):
+                for c, room in enumerate(fresh_rooms):
+                    speed = SPEEDS[(p + v + c) % len(SPEEDS)]
+                    pitch = PITCHES[(p + 2 * v + c) % len(PITCHES)]
+                    name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+                    lines.append((wav_dir, name, "espeak", voice, speed, pitch,
+                                  HELDOUT_ROOMS[room] if room else None, heard, latin))
+        for o, text in enumerate(others):
+            for v, voice in enumerate(FRESH_VOICES):
+                room = fresh_rooms[(o + v) % len(fresh_rooms)]
+                speed = speeds[(o + 2 * v) % len(speeds)]
+                pitch = PITCHES[(o + v) % len(PITCHES)]
+                name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+                lines.append((wav_dir, name, "espeak", voice, speed, pitch,
+                              HELDOUT_ROOMS[room] if room else None, "", text))
     adapt_dir = os.path.join(out, "adapt")
     adapt = jobs.setdefault("adapt", [])
     conditions = [None] + list(TUNE_ROOMS)
@@ -564,7 +596,8 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
     parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "room-dev-young",
-                                               "slow-tune", "reject-tune", "reject-dev", "dev-dry"],
+                                               "slow-tune", "reject-tune", "reject-dev", "dev-dry",
+                                               "room-fresh"],
                         help="make this part alone (adapt-random: the random and young voices' "
                         "recordings of adapt/, listed in adapt/adapt-random.fileids and .transcription)")
     parser.add_argument("--random-voices", type=int, default=0, metavar="N",
@@ -591,6 +624,9 @@ def main():
         draw_voices(YOUNG_DEV_VOICES, "espeak-young-dev", "yd", YOUNG_DEV_COUNT, YOUNG_DEV_SEED, True)
     if args.only in (None, "reject-dev", "dev-dry"):
         draw_voices(DEV_RANDOM_VOICES, "espeak-dev", "rd", DEV_RANDOM_COUNT, DEV_RANDOM_SEED, False)
+    if args.only in (None, "room-fresh"):
+        draw_voices(FRESH_VOICES, "espeak-fresh-young", "fy", FRESH_COUNT, FRESH_YOUNG_SEED, True)
+        draw_voices(FRESH_VOICES, "espeak-fresh", "fg", FRESH_COUNT, FRESH_GROWN_SEED, False)
     jobs = plan(out)
     listed = "adapt"
     if args.only == "adapt-random":

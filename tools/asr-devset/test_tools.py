@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Tests of the development set's tools: the threshold search's one-pass scoring and pooled caps,
-the random voices (held-out variants unread, the same voices from the same seed) and the room
-set's split of speech and sound to reject (no held-out voice or room)."""
+the random voices (held-out variants unread, the same voices from the same seed), the room
+set's split of speech and sound to reject (no held-out voice or room) and its split of fresh
+voices (their own, dry and in the held-out rooms)."""
 import importlib.util
 import os
 import random
@@ -220,6 +221,34 @@ class RejectTune(unittest.TestCase):
         sounds = {(job[8], repr(job[6])) for job in jobs if job[2] == "sound"}
         kinds = {**rs.SOUNDS, **rs.REJECT_SOUNDS}
         self.assertEqual(len(sounds), len(kinds) * len(rs.TUNE_ROOMS) * len(rs.REJECT_LEVELS))
+
+
+class RoomFresh(unittest.TestCase):
+    def test_holds_only_its_own_voices_dry_and_in_the_held_out_rooms(self):
+        seeds = [rs.RANDOM_SEED, rs.YOUNG_SEED, rs.YOUNG_DEV_SEED, rs.DEV_RANDOM_SEED,
+                 rs.FRESH_YOUNG_SEED, rs.FRESH_GROWN_SEED]
+        self.assertEqual(len(seeds), len(set(seeds)))
+        saved = list(rs.FRESH_VOICES)
+        rs.FRESH_VOICES[:] = ["id+fy001", "id+fg001"]
+        try:
+            jobs = rs.plan("/nowhere")
+        finally:
+            rs.FRESH_VOICES[:] = saved
+        fresh = jobs["room-fresh"]
+        self.assertEqual({job[3] for job in fresh}, {"id+fy001", "id+fg001"})
+        elsewhere = {job[3] for split, js in jobs.items() if split != "room-fresh" for job in js}
+        self.assertFalse(elsewhere & {"id+fy001", "id+fg001"})
+        names = [job[1] for job in fresh]
+        self.assertEqual(len(names), len(set(names)))
+        conditions = {repr(r) for r in [None, *rs.HELDOUT_ROOMS.values()]}
+        phrases = [job for job in fresh if job[7]]
+        self.assertEqual({repr(job[6]) for job in phrases}, conditions)
+        # Every phrase by every voice in every condition; every text of other speech by every
+        # voice once.
+        self.assertEqual(len(phrases), len(rs.read_phrases()) * 2 * len(conditions))
+        others = [job for job in fresh if not job[7]]
+        self.assertEqual(len(others), len(rs.read_others()) * 2)
+        self.assertLessEqual({repr(job[6]) for job in others}, conditions)
 
 
 if __name__ == "__main__":
