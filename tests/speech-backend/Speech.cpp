@@ -49,11 +49,24 @@ std::filesystem::path linkedModel(const std::filesystem::path& folder,
     return to;
 }
 
-std::filesystem::path modelWith(const std::filesystem::path& folder, const std::string& extra) {
+std::filesystem::path modelWith(const std::filesystem::path& folder, const std::string& extra,
+                                const std::vector<std::string>& without) {
     namespace fs = std::filesystem;
     const fs::path from = modelPath();
     const fs::path to = linkedModel(folder, {"model.conf", "manifest.tsv"});
-    std::ofstream(to / "model.conf") << readFile(from / "model.conf") << '\n' << extra << '\n';
+    {
+        std::ofstream conf(to / "model.conf");
+        std::istringstream shipped(readFile(from / "model.conf"));
+        for (std::string line; std::getline(shipped, line);) {
+            std::istringstream words(line);
+            std::string key;
+            words >> key;
+            if (std::find(without.begin(), without.end(), key) == without.end()) {
+                conf << line << '\n';
+            }
+        }
+        conf << extra << '\n';
+    }
     const auto hash = asr::fileSha256(to / "model.conf");
     std::istringstream lines(readFile(from / "manifest.tsv"));
     std::ofstream manifest(to / "manifest.tsv");

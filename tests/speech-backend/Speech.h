@@ -19,10 +19,11 @@ using Samples = std::vector<std::int16_t>;
 // libvosk.so of this build and the unpacked model folder the build packs.
 [[nodiscard]] std::string libraryPath();
 [[nodiscard]] std::string modelPath();
-// Such a copy at `folder`/model with `extra` lines added to its model.conf and the manifest
-// written again for it.
+// Such a copy at `folder`/model with `extra` lines added to its model.conf, the settings named
+// in `without` taken out of it, and the manifest written again for it.
 [[nodiscard]] std::filesystem::path modelWith(const std::filesystem::path& folder,
-                                              const std::string& extra);
+                                              const std::string& extra,
+                                              const std::vector<std::string>& without = {});
 // Why such a copy with `extra` is refused ("" when it loads).
 [[nodiscard]] std::string refusal(const std::filesystem::path& folder, const std::string& extra);
 // The build's packed model archive, in the asset folder the tests run with.

@@ -377,7 +377,10 @@ TEST(DryThresholds, SettingsLeftOutAreTheRoomsAndBadValuesAreRefused) {
     const TempFolder dir;
     std::string error;
     const auto model = asr::Model::load(
-        modelWith(dir.root(), "dry-fall 30\nmin-margin -0.003\ndry-min-confidence 0.25"), error);
+        modelWith(dir.root(), "dry-fall 30\nmin-margin -0.003\ndry-min-confidence 0.25",
+                  {"dry-min-margin", "dry-margin-clarity", "dry-min-word-margin",
+                   "dry-min-confidence", "dry-clear-margin"}),
+        error);
     ASSERT_TRUE(model) << error;
     const asr::DecoderSettings& settings = model->decoderSettings();
     EXPECT_DOUBLE_EQ(settings.dryFall, 30.0);
