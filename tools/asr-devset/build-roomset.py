@@ -109,6 +109,9 @@ RANDOM_VOICES = []
 # OUT/espeak-young) for the adaptation alone, drawn from their own seed.
 YOUNG_SEED = 23
 YOUNG_VOICES = []
+# How many times each young adaptation voice reads every phrase (--young-readings): the first
+# dry or in a tuning room, each further one in another tuning room.
+YOUNG_READINGS = 1
 # Young development voices (yd001, ... in OUT/espeak-young-dev), in no adaptation, read in the
 # tuning rooms (room-dev-young.tsv): voices whose formants lie far above a man's, like a child's,
 # drawn from a seed of their own so that none is an adaptation voice.
@@ -588,6 +591,19 @@ def plan(out):
             name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
             adapt.append((adapt_dir, name, "espeak", voice, speed, pitch,
                           TUNE_ROOMS[room] if room else None, heard, latin))
+    # The young voices' further readings come last of all, for the same reason.
+    rooms = list(TUNE_ROOMS)
+    for extra in range(1, YOUNG_READINGS):
+        for y, voice in enumerate(YOUNG_VOICES):
+            v = len(RANDOM_VOICES) + y
+            for p, (heard, latin) in enumerate(phrases):
+                first = (p + v) % len(conditions)  # 0: the first reading was dry
+                room = rooms[(first + extra - 1) % len(rooms)]
+                speed = ADAPT_SPEEDS[(p + 2 * v + extra) % len(ADAPT_SPEEDS)]
+                pitch = PITCHES[(p + v + extra) % len(PITCHES)] + 5
+                name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room}-r{extra + 1}"
+                adapt.append((adapt_dir, name, "espeak", voice, speed, pitch, TUNE_ROOMS[room],
+                              heard, latin))
     return jobs
 
 
@@ -604,7 +620,15 @@ def main():
                         help="N espeak variants of our own in the adaptation set")
     parser.add_argument("--young-voices", type=int, default=0, metavar="N",
                         help="N young espeak variants of our own (a child's formants) in the adaptation set")
+    parser.add_argument("--fresh-seeds", metavar="YOUNG,GROWN",
+                        help="draw room-fresh's voices from these seeds instead (a fresh split of "
+                        "its own, for another decision; into another OUT)")
+    parser.add_argument("--young-readings", type=int, default=1, metavar="N",
+                        help="each young voice reads every phrase N times, the further times in "
+                        "other tuning rooms")
     args = parser.parse_args()
+    global YOUNG_READINGS
+    YOUNG_READINGS = max(1, args.young_readings)
     for tool in ("espeak-ng", "sox", "soxi", "text2wave", "flite"):
         if shutil.which(tool) is None:
             sys.exit(f"build-roomset: {tool} is missing (tools/setup.sh)")
@@ -625,8 +649,11 @@ def main():
     if args.only in (None, "reject-dev", "dev-dry"):
         draw_voices(DEV_RANDOM_VOICES, "espeak-dev", "rd", DEV_RANDOM_COUNT, DEV_RANDOM_SEED, False)
     if args.only in (None, "room-fresh"):
-        draw_voices(FRESH_VOICES, "espeak-fresh-young", "fy", FRESH_COUNT, FRESH_YOUNG_SEED, True)
-        draw_voices(FRESH_VOICES, "espeak-fresh", "fg", FRESH_COUNT, FRESH_GROWN_SEED, False)
+        young_seed, grown_seed = FRESH_YOUNG_SEED, FRESH_GROWN_SEED
+        if args.fresh_seeds:
+            young_seed, grown_seed = (int(x) for x in args.fresh_seeds.split(","))
+        draw_voices(FRESH_VOICES, "espeak-fresh-young", "fy", FRESH_COUNT, young_seed, True)
+        draw_voices(FRESH_VOICES, "espeak-fresh", "fg", FRESH_COUNT, grown_seed, False)
     jobs = plan(out)
     listed = "adapt"
     if args.only == "adapt-random":

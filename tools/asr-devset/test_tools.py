@@ -251,5 +251,26 @@ class RoomFresh(unittest.TestCase):
         self.assertLessEqual({repr(job[6]) for job in others}, conditions)
 
 
+class YoungReadings(unittest.TestCase):
+    def test_further_readings_come_last_each_in_another_tuning_room(self):
+        saved = (list(rs.YOUNG_VOICES), rs.YOUNG_READINGS)
+        rs.YOUNG_VOICES[:] = ["id+ry001", "id+ry002"]
+        try:
+            once = rs.plan("/nowhere")["adapt"]
+            rs.YOUNG_READINGS = 2
+            twice = rs.plan("/nowhere")["adapt"]
+        finally:
+            rs.YOUNG_VOICES[:], rs.YOUNG_READINGS = saved
+        self.assertEqual(twice[:len(once)], once)
+        more = twice[len(once):]
+        self.assertEqual(len(more), 2 * len(rs.read_phrases()))
+        names = [job[1] for job in twice]
+        self.assertEqual(len(names), len(set(names)))
+        first = {(job[3], job[7]): job[6] for job in once if "-ry00" in job[1]}
+        for job in more:
+            self.assertIn(job[6], list(rs.TUNE_ROOMS.values()), job[1])
+            self.assertNotEqual(repr(job[6]), repr(first[(job[3], job[7])]), job[1])
+
+
 if __name__ == "__main__":
     unittest.main()
