@@ -34,6 +34,9 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
                     other speech from voices the model does not know, as a player's is
   dev-dry.tsv       every phrase read dry by the same development voices, slow to quick: tuned
                     on, in place of the dry sets, which are held out
+  reject-dev-young.tsv  other speech alone by YOUNG_REJECT_COUNT young voices of our own
+                    (OUT/espeak-young-reject), in no adaptation, dry or in a tuning room in turn:
+                    tuned on
   room-fresh.tsv    held out, from voices never used elsewhere: FRESH_COUNT young and as many
                     grown espeak variants of our own (OUT/espeak-fresh-young, OUT/espeak-fresh),
                     in no adaptation and no tuning, every phrase read dry and in every held-out
@@ -123,6 +126,12 @@ YOUNG_DEV_VOICES = []
 DEV_RANDOM_SEED = 31
 DEV_RANDOM_COUNT = 16
 DEV_RANDOM_VOICES = []
+# Young voices reading other speech alone (reject-dev-young.tsv; yr001, ... in
+# OUT/espeak-young-reject), in no adaptation, from a seed of their own: a child's other speech is
+# what a model that hears children well takes most easily.
+YOUNG_REJECT_SEED = 53
+YOUNG_REJECT_COUNT = 16
+YOUNG_REJECT_VOICES = []
 # Held-out voices of our own (room-fresh.tsv): young ones (fy001, ...) and grown ones (fg001, ...),
 # each from a seed no other draw uses, so that a comparison made on them has met none of them.
 FRESH_YOUNG_SEED = 37
@@ -536,6 +545,17 @@ def plan(out):
                 pitch = PITCHES[(p + v) % len(PITCHES)]
                 name = f"p{p + 1}-{slug(voice)}-{speed[0]}-dry"
                 lines.append((wav_dir, name, engine, voice, speed, pitch, None, heard, latin))
+    if YOUNG_REJECT_VOICES:
+        wav_dir = os.path.join(out, "reject-dev-young")
+        lines = jobs.setdefault("reject-dev-young", [])
+        for o, text in enumerate(others):
+            for v, voice in enumerate(YOUNG_REJECT_VOICES):
+                room = conditions[(o + v) % len(conditions)]
+                speed = speeds[(o + 2 * v) % len(speeds)]
+                pitch = PITCHES[(o + v) % len(PITCHES)]
+                name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+                lines.append((wav_dir, name, "espeak", voice, speed, pitch,
+                              TUNE_ROOMS[room] if room else None, "", text))
     # Voices that nothing was chosen on, dry and in the held-out rooms.
     if FRESH_VOICES:
         wav_dir = os.path.join(out, "room-fresh")
@@ -613,7 +633,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
     parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "room-dev-young",
                                                "slow-tune", "reject-tune", "reject-dev", "dev-dry",
-                                               "room-fresh"],
+                                               "room-fresh", "reject-dev-young"],
                         help="make this part alone (adapt-random: the random and young voices' "
                         "recordings of adapt/, listed in adapt/adapt-random.fileids and .transcription)")
     parser.add_argument("--random-voices", type=int, default=0, metavar="N",
@@ -648,6 +668,9 @@ def main():
         draw_voices(YOUNG_DEV_VOICES, "espeak-young-dev", "yd", YOUNG_DEV_COUNT, YOUNG_DEV_SEED, True)
     if args.only in (None, "reject-dev", "dev-dry"):
         draw_voices(DEV_RANDOM_VOICES, "espeak-dev", "rd", DEV_RANDOM_COUNT, DEV_RANDOM_SEED, False)
+    if args.only in (None, "reject-dev-young"):
+        draw_voices(YOUNG_REJECT_VOICES, "espeak-young-reject", "yr", YOUNG_REJECT_COUNT,
+                    YOUNG_REJECT_SEED, True)
     if args.only in (None, "room-fresh"):
         young_seed, grown_seed = FRESH_YOUNG_SEED, FRESH_GROWN_SEED
         if args.fresh_seeds:

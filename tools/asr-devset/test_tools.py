@@ -226,7 +226,7 @@ class RejectTune(unittest.TestCase):
 class RoomFresh(unittest.TestCase):
     def test_holds_only_its_own_voices_dry_and_in_the_held_out_rooms(self):
         seeds = [rs.RANDOM_SEED, rs.YOUNG_SEED, rs.YOUNG_DEV_SEED, rs.DEV_RANDOM_SEED,
-                 rs.FRESH_YOUNG_SEED, rs.FRESH_GROWN_SEED]
+                 rs.YOUNG_REJECT_SEED, rs.FRESH_YOUNG_SEED, rs.FRESH_GROWN_SEED]
         self.assertEqual(len(seeds), len(set(seeds)))
         saved = list(rs.FRESH_VOICES)
         rs.FRESH_VOICES[:] = ["id+fy001", "id+fg001"]
