@@ -394,11 +394,7 @@ void Recognizer::warpHeldAudio() {
         Trial& trial = trials[k];
         warps_[k]->process(cmnHeld_, trial.cepstra);
         const Cepstra& cep = trial.cepstra;
-        std::vector<double> sum(static_cast<std::size_t>(cep.width), 0.0);
-        for (std::size_t i = 0; i < cep.values.size(); ++i) {
-            sum[i % sum.size()] += cep.values[i];
-        }
-        trial.mean = utteranceMean(sum, cep.frames());
+        trial.mean = cepstraMean(cep);
         if (cep.frames() == 0) {
             continue;
         }
@@ -425,55 +421,61 @@ void Recognizer::warpHeldAudio() {
             }
         }
     }
-    warp_ = warps_[best].get();
-    warpFactor_ = warp_->factor();
-    logDetail("frequency warp " + std::to_string(warpFactor_) + " (phone loop per frame" + scores +
-              ")");
     const Trial& chosen = trials[best];
-    decoder_->setCepstralMean(chosen.mean);
-    decoder_->processCepstra(chosen.cepstra);
-    phoneLoop_->startUtterance();
-    phoneLoop_->setCepstralMean(chosen.mean);
-    phoneLoop_->processCepstra(chosen.cepstra);
+    logDetail("frequency warp " + std::to_string(warps_[best]->factor()) +
+              " (phone loop per frame" + scores + ")");
+    hearWarped(*warps_[best], chosen.cepstra, chosen.mean);
 }
 
-bool Recognizer::warpHighVoice() {
+void Recognizer::warpHighVoice() {
     const double pitch = medianPitch(cmnHeld_);
     const bool high = pitch >= model_->decoderSettings().highVoicePitch;
-    phoneLoop_->startUtterance();
-    warpFactor_ = high ? warps_.front()->factor() : 1.0;
+    WarpedFrontEnd& warp = *warps_.front();
     logDetail("pitch " + std::to_string(pitch) + " Hz, frequency warp " +
-              std::to_string(warpFactor_));
+              std::to_string(high ? warp.factor() : 1.0));
     if (!high) {
-        return false;
+        warpFactor_ = 1.0;
+        phoneLoop_->startUtterance();
+        hearHeldAudio();
+        return;
     }
-    warp_ = warps_.front().get();
     Cepstra cepstra;
-    warp_->process(cmnHeld_, cepstra);
+    warp.process(cmnHeld_, cepstra);
+    hearWarped(warp, cepstra, cepstraMean(cepstra));
+}
+
+std::vector<float> Recognizer::cepstraMean(const Cepstra& cepstra) const {
     std::vector<double> sum(static_cast<std::size_t>(cepstra.width), 0.0);
     for (std::size_t i = 0; i < cepstra.values.size(); ++i) {
         sum[i % sum.size()] += cepstra.values[i];
     }
-    const std::vector<float> mean = utteranceMean(sum, cepstra.frames());
+    return utteranceMean(sum, cepstra.frames());
+}
+
+void Recognizer::hearWarped(WarpedFrontEnd& warp, const Cepstra& cepstra,
+                            const std::vector<float>& mean) {
+    warp_ = &warp;
+    warpFactor_ = warp.factor();
     decoder_->setCepstralMean(mean);
     decoder_->processCepstra(cepstra);
+    phoneLoop_->startUtterance();
     phoneLoop_->setCepstralMean(mean);
     phoneLoop_->processCepstra(cepstra);
-    return true;
 }
 
 void Recognizer::normaliseHeldAudio() {
     cmnPending_ = false;
-    if (!warps_.empty() && model_->decoderSettings().highVoicePitch > 0) {
-        if (warpHighVoice()) {
-            cmnHeld_.clear();
-            return;
-        }
-    } else if (!warps_.empty()) {
+    if (warps_.empty()) {
+        hearHeldAudio();
+    } else if (model_->decoderSettings().highVoicePitch > 0) {
+        warpHighVoice();
+    } else {
         warpHeldAudio();
-        cmnHeld_.clear();
-        return;
     }
+    cmnHeld_.clear();
+}
+
+void Recognizer::hearHeldAudio() {
     const auto [sum, frames] = decoder_->cepstralSum(cmnHeld_);
     const std::vector<float> mean = utteranceMean(sum, frames);
     decoder_->setCepstralMean(mean);
@@ -482,7 +484,6 @@ void Recognizer::normaliseHeldAudio() {
         phoneLoop_->setCepstralMean(mean);
         phoneLoop_->process(cmnHeld_);
     }
-    cmnHeld_.clear();
 }
 
 std::string Recognizer::rejectedText() const {

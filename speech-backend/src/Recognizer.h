@@ -61,8 +61,14 @@ private:
     // decoders hear it, and the rest of the utterance, at the one it fits best.
     void warpHeldAudio();
     // The same with high-voice-pitch: a reader whose pitch over the held audio is that high is
-    // heard at high-voice-warp (true), any other as they are (false: the caller goes on).
-    bool warpHighVoice();
+    // heard at high-voice-warp, any other as they are.
+    void warpHighVoice();
+    // The held audio heard as it is, normalised by its own mean.
+    void hearHeldAudio();
+    // Both decoders hear the held audio's cepstra at `warp`, and the rest of the utterance too.
+    void hearWarped(WarpedFrontEnd& warp, const Cepstra& cepstra, const std::vector<float>& mean);
+    // The utterance's cepstral mean from cepstra of its first frames.
+    [[nodiscard]] std::vector<float> cepstraMean(const Cepstra& cepstra) const;
     // The utterance's cepstral mean from the sum of its first frames' cepstra.
     [[nodiscard]] std::vector<float> utteranceMean(const std::vector<double>& sum,
                                                    int frames) const;

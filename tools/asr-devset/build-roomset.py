@@ -434,6 +434,22 @@ def slug(voice):
     return re.sub(r"[^A-Za-z0-9]+", "-", voice)
 
 
+def other_speech(wav_dir, voices, rooms, others, speeds):
+    """Every text of other speech read once by every voice ((engine, voice) pairs), dry or in
+    one of `rooms` in turn, slow to quick: recordings to reject alone."""
+    conditions = [None] + list(rooms)
+    lines = []
+    for o, text in enumerate(others):
+        for v, (engine, voice) in enumerate(voices):
+            room = conditions[(o + v) % len(conditions)]
+            speed = speeds[(o + 2 * v) % len(speeds)]
+            pitch = PITCHES[(o + v) % len(PITCHES)]
+            name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+            lines.append((wav_dir, name, engine, voice, speed, pitch,
+                          rooms[room] if room else None, "", text))
+    return lines
+
+
 def plan(out):
     phrases = read_phrases()
     others = read_others()
@@ -524,16 +540,8 @@ def plan(out):
     # dry or in a tuning room in turn.
     dev_voices = DEV_VOICES + REAL_DEV_VOICES + [("espeak", v) for v in YOUNG_DEV_VOICES + DEV_RANDOM_VOICES]
     if YOUNG_DEV_VOICES and DEV_RANDOM_VOICES:
-        wav_dir = os.path.join(out, "reject-dev")
-        lines = jobs.setdefault("reject-dev", [])
-        for o, text in enumerate(others):
-            for v, (engine, voice) in enumerate(dev_voices):
-                room = conditions[(o + v) % len(conditions)]
-                speed = speeds[(o + 2 * v) % len(speeds)]
-                pitch = PITCHES[(o + v) % len(PITCHES)]
-                name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
-                lines.append((wav_dir, name, engine, voice, speed, pitch,
-                              TUNE_ROOMS[room] if room else None, "", text))
+        jobs["reject-dev"] = other_speech(os.path.join(out, "reject-dev"), dev_voices, TUNE_ROOMS,
+                                          others, speeds)
     # The phrases read dry by the same development voices, slow to quick: what the dry sets
     # measure, from voices that are in neither the adaptation nor the dry sets.
     if YOUNG_DEV_VOICES and DEV_RANDOM_VOICES:
@@ -546,16 +554,9 @@ def plan(out):
                 name = f"p{p + 1}-{slug(voice)}-{speed[0]}-dry"
                 lines.append((wav_dir, name, engine, voice, speed, pitch, None, heard, latin))
     if YOUNG_REJECT_VOICES:
-        wav_dir = os.path.join(out, "reject-dev-young")
-        lines = jobs.setdefault("reject-dev-young", [])
-        for o, text in enumerate(others):
-            for v, voice in enumerate(YOUNG_REJECT_VOICES):
-                room = conditions[(o + v) % len(conditions)]
-                speed = speeds[(o + 2 * v) % len(speeds)]
-                pitch = PITCHES[(o + v) % len(PITCHES)]
-                name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
-                lines.append((wav_dir, name, "espeak", voice, speed, pitch,
-                              TUNE_ROOMS[room] if room else None, "", text))
+        jobs["reject-dev-young"] = other_speech(
+            os.path.join(out, "reject-dev-young"), [("espeak", v) for v in YOUNG_REJECT_VOICES],
+            TUNE_ROOMS, others, speeds)
     # Voices that nothing was chosen on, dry and in the held-out rooms.
     if FRESH_VOICES:
         wav_dir = os.path.join(out, "room-fresh")
@@ -569,14 +570,8 @@ def plan(out):
                     name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
                     lines.append((wav_dir, name, "espeak", voice, speed, pitch,
                                   HELDOUT_ROOMS[room] if room else None, heard, latin))
-        for o, text in enumerate(others):
-            for v, voice in enumerate(FRESH_VOICES):
-                room = fresh_rooms[(o + v) % len(fresh_rooms)]
-                speed = speeds[(o + 2 * v) % len(speeds)]
-                pitch = PITCHES[(o + v) % len(PITCHES)]
-                name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
-                lines.append((wav_dir, name, "espeak", voice, speed, pitch,
-                              HELDOUT_ROOMS[room] if room else None, "", text))
+        lines += other_speech(wav_dir, [("espeak", v) for v in FRESH_VOICES], HELDOUT_ROOMS,
+                              others, speeds)
     adapt_dir = os.path.join(out, "adapt")
     adapt = jobs.setdefault("adapt", [])
     conditions = [None] + list(TUNE_ROOMS)
