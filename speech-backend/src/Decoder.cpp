@@ -184,7 +184,9 @@ std::unique_ptr<WarpedFrontEnd> WarpedFrontEnd::create(const Decoder& like, cons
     }
     const std::string params = number(factor);
     const bool resample = type == "resample";
-    if (!resample) {
+    // A factor of 1 is the front end as it is (the warp's own arithmetic moves the filters a
+    // little even then).
+    if (!resample && factor != 1.0) {
         cmd_ln_set_str_r(config, "-warp_type", type.c_str());
         cmd_ln_set_str_r(config, "-warp_params", params.c_str());
     }

@@ -74,6 +74,21 @@ struct DecoderSettings {
     // the phone loop's fit, cannot be set with it.
     double highVoicePitch = 0.0;
     double highVoiceWarp = 0.8;  // (high-voice-warp)
+    // (cvn-variances) Cepstral variance normalisation by the utterance itself: the variance of
+    // each cepstrum over the first cmn-window-ms (mixed with these values as if they had been
+    // measured over cmn-prior-frames frames) is brought towards these values, one per cepstrum
+    // of the front end, by scaling each cepstrum's distance from the utterance's mean by
+    // (value / variance) to the power cvn-strength / 2 (cvn-strength, 0 to 1). A room's
+    // reverberation and noise fill the gaps between sounds and flatten every cepstrum's swing;
+    // this gives it back. Empty: no scaling. Needs cmn-window-ms.
+    std::vector<double> cvnVariances;
+    double cvnStrength = 1.0;
+    // (min-cepstral-swing) An utterance whose cepstra after the first (the level's) vary, on
+    // average over its first cmn-window-ms, less than this is no reader, however well a phrase
+    // fits it: a knock, a clap, a breath or a hiss keeps its spectrum's shape, and variance
+    // normalisation would otherwise blow its small swing up to a reader's. 0: no such check.
+    // Needs cvn-variances, which measures it.
+    double minCepstralSwing = 0.0;
 
     // Rejection
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases
@@ -233,6 +248,7 @@ public:
     WarpedFrontEnd& operator=(const WarpedFrontEnd&) = delete;
 
     [[nodiscard]] double factor() const { return factor_; }
+    [[nodiscard]] int width() const { return width_; }  // cepstra a frame
     void startUtterance();
     // Appends the cepstra of the frames `samples` complete (the front end keeps what is left of
     // a frame for the next call).

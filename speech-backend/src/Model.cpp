@@ -60,6 +60,22 @@ bool parseWarpFactors(const std::string& text, std::vector<double>& out) {
     return !out.empty() && out.size() <= 16;
 }
 
+// The cepstral variances of cvn-variances: positive numbers, commas or spaces between them.
+bool parseVariances(const std::string& text, std::vector<double>& out) {
+    out.clear();
+    std::string spaced = text;
+    std::replace(spaced.begin(), spaced.end(), ',', ' ');
+    std::istringstream words(spaced);
+    for (std::string word; words >> word;) {
+        double variance = 0;
+        if (!parseNumber(word, variance) || !(variance > 0) || variance > 1e6) {
+            return false;
+        }
+        out.push_back(variance);
+    }
+    return !out.empty() && out.size() <= 64;
+}
+
 }  // namespace
 
 std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
@@ -116,6 +132,8 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"dry-clear-margin", {&dec.dryThresholds.clearMargin, nullptr, nullptr, 0, 100}},
         {"high-voice-pitch", {&dec.highVoicePitch, nullptr, nullptr, 0, 1000}},
         {"high-voice-warp", {&dec.highVoiceWarp, nullptr, nullptr, 0.7, 1.4}},
+        {"cvn-strength", {&dec.cvnStrength, nullptr, nullptr, 0, 1}},
+        {"min-cepstral-swing", {&dec.minCepstralSwing, nullptr, nullptr, 0, 1e6}},
         {"max-peak-share", {&dec.maxPeakShare, nullptr, nullptr, 0, 1}},
         {"max-steady-peak-share", {&dec.maxSteadyPeakShare, nullptr, nullptr, 0, 1}},
         {"max-high-peak-share", {&dec.maxHighPeakShare, nullptr, nullptr, 0, 1}},
@@ -152,6 +170,9 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         if (key == "warp-factors") {
             return parseWarpFactors(value, dec.warpFactors);
         }
+        if (key == "cvn-variances") {
+            return parseVariances(value, dec.cvnVariances);
+        }
         if (key == "warp-type") {
             dec.warpType = value;
             return value == "piecewise_linear" || value == "inverse_linear" || value == "resample";
@@ -172,7 +193,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     };
     auto known = [&](const std::string& key) {
         return paths.contains(key) || numbers.contains(key) || key == "ci-phone-loop" ||
-               key == "warp-factors" || key == "warp-type";
+               key == "warp-factors" || key == "warp-type" || key == "cvn-variances";
     };
 
     std::set<std::string, std::less<>> given;
@@ -226,6 +247,15 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     if (dec.highVoicePitch > 0 && dec.cmnWindowMs == 0) {
         // The pitch is measured on the same held audio.
         error = confPath.string() + ": high-voice-pitch needs cmn-window-ms";
+        return nullptr;
+    }
+    if (!dec.cvnVariances.empty() && dec.cmnWindowMs == 0) {
+        // The variances are measured on the audio held for the cepstral mean.
+        error = confPath.string() + ": cvn-variances needs cmn-window-ms";
+        return nullptr;
+    }
+    if (dec.minCepstralSwing > 0 && dec.cvnVariances.empty()) {
+        error = confPath.string() + ": min-cepstral-swing needs cvn-variances";
         return nullptr;
     }
     if (dec.highVoicePitch > 0 && !dec.warpFactors.empty()) {
@@ -374,6 +404,18 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     if (dec.highVoicePitch > 0 &&
         !WarpedFrontEnd::create(*model->spare_, "resample", dec.highVoiceWarp, error)) {
         return nullptr;
+    }
+    if (!dec.cvnVariances.empty()) {
+        const auto plain = WarpedFrontEnd::create(*model->spare_, "piecewise_linear", 1.0, error);
+        if (!plain) {
+            return nullptr;
+        }
+        if (static_cast<int>(dec.cvnVariances.size()) != plain->width()) {
+            error = confPath.string() + ": cvn-variances lists " +
+                    std::to_string(dec.cvnVariances.size()) + " variances for " +
+                    std::to_string(plain->width()) + " cepstra";
+            return nullptr;
+        }
     }
     return model;
 }

@@ -20,7 +20,7 @@
 // and manifest.tsv (Manifest.h), which every file the decoders read must match; a damaged file
 // makes the load fail with its name.
 // and the tuning values of DecoderSettings and EndPointerSettings below (all optional;
-// warp-factors is a list, "0.9,1,1.1").
+// warp-factors and cvn-variances are lists, "0.9,1,1.1").
 
 #include <filesystem>
 #include <map>

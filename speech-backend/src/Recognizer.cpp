@@ -172,6 +172,7 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
     std::unique_ptr<Decoder> decoder;
     std::unique_ptr<Decoder> phoneLoop;
     std::vector<std::unique_ptr<WarpedFrontEnd>> warps;
+    std::unique_ptr<WarpedFrontEnd> plain;
     if (grammar) {
         std::set<std::string> missing;
         std::vector<std::vector<std::string>> kept;
@@ -219,6 +220,12 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
                 return nullptr;
             }
         }
+        if (!settings.cvnVariances.empty()) {
+            plain = WarpedFrontEnd::create(*decoder, "piecewise_linear", 1.0, error);
+            if (!plain) {
+                return nullptr;
+            }
+        }
     } else {
         decoder = model->englishDecoder(error);
         if (!decoder) {
@@ -227,18 +234,20 @@ std::unique_ptr<Recognizer> Recognizer::create(std::shared_ptr<const Model> mode
     }
     return std::unique_ptr<Recognizer>(new Recognizer(std::move(model), std::move(decoder),
                                                       std::move(phoneLoop), std::move(grammar),
-                                                      std::move(warps)));
+                                                      std::move(warps), std::move(plain)));
 }
 
 Recognizer::Recognizer(std::shared_ptr<const Model> model, std::unique_ptr<Decoder> decoder,
                        std::unique_ptr<Decoder> phoneLoop, std::optional<Grammar> grammar,
-                       std::vector<std::unique_ptr<WarpedFrontEnd>> warps)
+                       std::vector<std::unique_ptr<WarpedFrontEnd>> warps,
+                       std::unique_ptr<WarpedFrontEnd> plain)
     : model_(std::move(model)),
       decoder_(std::move(decoder)),
       phoneLoop_(std::move(phoneLoop)),
       grammar_(std::move(grammar)),
       endPointer_(model_->endPointerSettings()),
-      warps_(std::move(warps)) {
+      warps_(std::move(warps)),
+      plain_(std::move(plain)) {
     if (grammar_) {
         for (const auto& phrase : grammar_->phrases) {
             phraseTexts_.insert(Grammar::text(phrase));
@@ -302,8 +311,13 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
         cmnHeld_.clear();
         toneMeter_.start();
         warp_ = nullptr;
+        cvnScale_.clear();
+        cepstralSwing_ = -1.0;
         for (const auto& warp : warps_) {
             warp->startUtterance();
+        }
+        if (plain_) {
+            plain_->startUtterance();
         }
         decoder_->startUtterance();
         // With warping the phone loop first hears the held audio at each warp, and starts
@@ -357,6 +371,7 @@ void Recognizer::hear(std::span<const std::int16_t> block) {
     if (warp_ != nullptr) {
         cepstra_.values.clear();
         warp_->process(block, cepstra_);
+        scaleCepstra(cepstra_);
         decoder_->processCepstra(cepstra_);
         phoneLoop_->processCepstra(cepstra_);
         return;
@@ -452,15 +467,70 @@ std::vector<float> Recognizer::cepstraMean(const Cepstra& cepstra) const {
     return utteranceMean(sum, cepstra.frames());
 }
 
+void Recognizer::measureVariances(const Cepstra& cepstra, const std::vector<float>& mean) {
+    cvnScale_.clear();
+    const DecoderSettings& settings = model_->decoderSettings();
+    const std::vector<double>& target = settings.cvnVariances;
+    if (target.empty() || static_cast<std::size_t>(cepstra.width) != target.size() ||
+        mean.size() != target.size()) {
+        return;
+    }
+    // Like the mean, the variances of a short start are mixed with what a reader has on average.
+    const double prior = settings.cmnPriorFrames;
+    std::vector<double> sum(target.size(), 0.0);
+    for (std::size_t i = 0; i < cepstra.values.size(); ++i) {
+        const double d = cepstra.values[i] - mean[i % sum.size()];
+        sum[i % sum.size()] += d * d;
+    }
+    const double frames = cepstra.frames();
+    if (frames + prior <= 0) {
+        return;
+    }
+    std::string measured;
+    for (const double d : sum) {
+        measured += ' ' + std::to_string(d / std::max(frames, 1.0));
+    }
+    logDetail("cepstral variances" + measured);
+    // The swing: the mean variance of the cepstra after the first (the level's).
+    double swing = 0.0;
+    for (std::size_t k = 1; k < sum.size(); ++k) {
+        swing += sum[k] / std::max(frames, 1.0);
+    }
+    cepstralSwing_ = sum.size() > 1 ? swing / static_cast<double>(sum.size() - 1) : -1.0;
+    cvnMean_ = mean;
+    cvnScale_.resize(target.size());
+    for (std::size_t k = 0; k < target.size(); ++k) {
+        const double variance = (target[k] * prior + sum[k]) / (prior + frames);
+        cvnScale_[k] = variance > 0 ? static_cast<float>(std::pow(
+                                          target[k] / variance, settings.cvnStrength / 2))
+                                    : 1.0F;
+    }
+}
+
+void Recognizer::scaleCepstra(Cepstra& cepstra) const {
+    if (cvnScale_.empty() || static_cast<std::size_t>(cepstra.width) != cvnScale_.size()) {
+        return;
+    }
+    for (std::size_t i = 0; i < cepstra.values.size(); ++i) {
+        const std::size_t k = i % cvnScale_.size();
+        cepstra.values[i] = cvnMean_[k] + (cepstra.values[i] - cvnMean_[k]) * cvnScale_[k];
+    }
+}
+
 void Recognizer::hearWarped(WarpedFrontEnd& warp, const Cepstra& cepstra,
                             const std::vector<float>& mean) {
     warp_ = &warp;
     warpFactor_ = warp.factor();
+    measureVariances(cepstra, mean);
+    Cepstra scaled = cepstra;
+    scaleCepstra(scaled);
     decoder_->setCepstralMean(mean);
-    decoder_->processCepstra(cepstra);
-    phoneLoop_->startUtterance();
+    decoder_->processCepstra(scaled);
+    if (!phoneLoop_->inUtterance()) {
+        phoneLoop_->startUtterance();
+    }
     phoneLoop_->setCepstralMean(mean);
-    phoneLoop_->processCepstra(cepstra);
+    phoneLoop_->processCepstra(scaled);
 }
 
 void Recognizer::normaliseHeldAudio() {
@@ -476,6 +546,13 @@ void Recognizer::normaliseHeldAudio() {
 }
 
 void Recognizer::hearHeldAudio() {
+    if (plain_ && phoneLoop_) {
+        // Heard as cepstra, so that they can be scaled.
+        Cepstra cepstra;
+        plain_->process(cmnHeld_, cepstra);
+        hearWarped(*plain_, cepstra, cepstraMean(cepstra));
+        return;
+    }
     const auto [sum, frames] = decoder_->cepstralSum(cmnHeld_);
     const std::vector<float> mean = utteranceMean(sum, frames);
     decoder_->setCepstralMean(mean);
@@ -545,6 +622,13 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
             logDetail("a tone, not speech: its loudest frames hold " + std::to_string(share) +
                       " of their energy in one peak above 1 kHz");
         }
+    }
+    // A knock, a clap, a breath or a hiss barely changes the shape of its spectrum, where a
+    // reader's vowels and consonants swing every cepstrum widely.
+    if (settings.minCepstralSwing > 0 && !tone && cepstralSwing_ >= 0 &&
+        cepstralSwing_ < settings.minCepstralSwing) {
+        tone = true;
+        logDetail("no reader: its cepstra swing " + std::to_string(cepstralSwing_));
     }
     rejected = rejected || tone;
     if (!bestText.empty() && !phraseTexts_.contains(bestText)) {

@@ -50,7 +50,8 @@ public:
 private:
     Recognizer(std::shared_ptr<const Model> model, std::unique_ptr<Decoder> decoder,
                std::unique_ptr<Decoder> phoneLoop, std::optional<Grammar> grammar,
-               std::vector<std::unique_ptr<WarpedFrontEnd>> warps);
+               std::vector<std::unique_ptr<WarpedFrontEnd>> warps,
+               std::unique_ptr<WarpedFrontEnd> plain);
 
     void pushBlock(std::span<const std::int16_t> block);
     void hear(std::span<const std::int16_t> block);  // both decoders hear a block
@@ -67,6 +68,10 @@ private:
     void hearHeldAudio();
     // Both decoders hear the held audio's cepstra at `warp`, and the rest of the utterance too.
     void hearWarped(WarpedFrontEnd& warp, const Cepstra& cepstra, const std::vector<float>& mean);
+    // With cvn-variances: measures the scaling from the held audio's cepstra (about `mean`).
+    void measureVariances(const Cepstra& cepstra, const std::vector<float>& mean);
+    // Scales cepstra about the utterance's mean by the measured scaling (none without it).
+    void scaleCepstra(Cepstra& cepstra) const;
     // The utterance's cepstral mean from cepstra of its first frames.
     [[nodiscard]] std::vector<float> cepstraMean(const Cepstra& cepstra) const;
     // The utterance's cepstral mean from the sum of its first frames' cepstra.
@@ -95,7 +100,12 @@ private:
     bool cmnPending_ = false;
     // One per warp-factors entry, or high-voice-warp's.
     std::vector<std::unique_ptr<WarpedFrontEnd>> warps_;
+    // With cvn-variances and no warp: the unwarped front end, whose cepstra can be scaled.
+    std::unique_ptr<WarpedFrontEnd> plain_;
     WarpedFrontEnd* warp_ = nullptr;                      // the utterance's, once chosen
+    std::vector<float> cvnMean_;   // the utterance's mean, which cvnScale_ scales about
+    std::vector<float> cvnScale_;  // per cepstrum; empty: heard unscaled
+    double cepstralSwing_ = -1.0;  // of the utterance's start, measured with cvnScale_ (-1: not)
     double warpFactor_ = 1.0;
     Cepstra cepstra_;              // a block's, at the utterance's warp
     std::int64_t blocksSeen_ = 0;  // blocks of the stream so far

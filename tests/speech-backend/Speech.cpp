@@ -154,6 +154,12 @@ std::string refusal(const std::filesystem::path& folder, const std::string& extr
     return error.empty() ? std::string("refused without a reason") : error;
 }
 
+void expectRefused(const std::string& extra, const std::string& reason) {
+    const TempFolder dir;
+    const std::string error = refusal(dir.root(), extra);
+    EXPECT_NE(error.find(reason), std::string::npos) << extra << ": " << error;
+}
+
 Samples silence(double seconds) { return Samples(static_cast<std::size_t>(seconds * 16000), 0); }
 
 Samples tone(double seconds, double hz, double amplitude) {

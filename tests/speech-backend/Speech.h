@@ -26,6 +26,9 @@ using Samples = std::vector<std::int16_t>;
                                               const std::vector<std::string>& without = {});
 // Why such a copy with `extra` is refused ("" when it loads).
 [[nodiscard]] std::string refusal(const std::filesystem::path& folder, const std::string& extra);
+// Fails the test unless a copy of the built model with `extra` is refused for `reason` (a part
+// of the message).
+void expectRefused(const std::string& extra, const std::string& reason);
 // The build's packed model archive, in the asset folder the tests run with.
 [[nodiscard]] std::filesystem::path modelArchivePath();
 // A copy of the built model folder at `folder`/model whose files link to the originals, so a

@@ -299,9 +299,7 @@ TEST(ToneSettings, BadValuesAreRefusedWithTheReason) {
         {"max-high-peak-share", "bad value for max-high-peak-share"},  // no value
     };
     for (const auto& c : cases) {
-        const TempFolder dir;
-        const std::string error = refusal(dir.root(), c.line);
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
+        expectRefused(c.line, c.reason);
     }
 }
 
@@ -399,9 +397,7 @@ TEST(DryThresholds, SettingsLeftOutAreTheRoomsAndBadValuesAreRefused) {
         {"dry-margin", "unknown setting \"dry-margin\""},
     };
     for (const auto& c : cases) {
-        const TempFolder bad;
-        const std::string why = refusal(bad.root(), c.line);
-        EXPECT_NE(why.find(c.reason), std::string::npos) << c.line << ": " << why;
+        expectRefused(c.line, c.reason);
     }
 }
 

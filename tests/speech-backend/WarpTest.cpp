@@ -293,9 +293,7 @@ TEST(WarpSettings, BadValuesAreRefusedWithTheReason) {
         {"high-voice-pitch 250\nwarp-factors 1,0.8", "set one"},
     };
     for (const auto& c : cases) {
-        const TempFolder dir;
-        const std::string error = refusal(dir.root(), c.lines);
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.lines << ": " << error;
+        expectRefused(c.lines, c.reason);
     }
 }
 

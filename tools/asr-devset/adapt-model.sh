@@ -15,6 +15,9 @@
 # from sendump first (sendump-to-mixw.py), and written back as sendump after MAP.
 # ADAPT_CMN=current normalises each recording by its own cepstral mean, as the decoders do with
 # cmn-window-ms set; the default, live, starts every recording from the model's initial mean.
+# ADAPT_CVN="V1 V2 ..." (cvn-variances of model.conf) normalises each recording's cepstral
+# variances as the decoders do with those set (cvn-features.py; ADAPT_CVN_STRENGTH, default 1, as
+# cvn-strength), over features of the recordings with the decoders' own dither.
 # ADAPT_SKIP=RE leaves out the recordings whose names match the extended regular expression RE
 # (the shipped model is adapted without the voices of REAL_VOICES: see speech-backend/README.md).
 set -euo pipefail
@@ -49,11 +52,20 @@ echo "adapt-model: $(wc -l <"$work/adapt.fileids") recordings" >&2
 python3 "$here/sendump-to-mixw.py" "$work/base/sendump" "$work/base/mixture_weights"
 pocketsphinx_mdef_convert -text "$work/base/mdef" "$work/mdef.txt" >/dev/null 2>&1
 
-# Features as the decoders compute them: the model's front end, a faint dither.
-sphinx_fe -argfile "$work/base/feat.params" -samprate 16000 -mswav yes -dither yes -seed 1 \
-  -c "$work/adapt.fileids" -di "$adapt" -do "$work/feat" -ei wav -eo mfc >"$work/fe.log" 2>&1
-
 cmninit=$(sed -n 's/^-cmninit //p' "$work/base/feat.params")
+# Features as the decoders compute them: the model's front end, a faint dither.
+if [[ -n ${ADAPT_CVN:-} ]]; then
+  python3 "$here/cvn-features.py" dither "$adapt" "$work/adapt.fileids" "$work/dithered"
+  sphinx_fe -argfile "$work/base/feat.params" -samprate 16000 -mswav yes -dither no \
+    -c "$work/adapt.fileids" -di "$work/dithered" -do "$work/feat" -ei wav -eo mfc \
+    >"$work/fe.log" 2>&1
+  python3 "$here/cvn-features.py" normalise "$work/feat" "$work/adapt.fileids" "$work/dithered" \
+    "$cmninit" "$ADAPT_CVN" "${ADAPT_CVN_STRENGTH:-1}"
+  rm -rf "$work/dithered"
+else
+  sphinx_fe -argfile "$work/base/feat.params" -samprate 16000 -mswav yes -dither yes -seed 1 \
+    -c "$work/adapt.fileids" -di "$adapt" -do "$work/feat" -ei wav -eo mfc >"$work/fe.log" 2>&1
+fi
 stats() {  # stats HMM_DIR: one statistics pass over the adaptation set into $work/accum
   rm -rf "$work/accum" && mkdir -p "$work/accum"
   "$st/bw" -hmmdir "$1" -moddeffn "$work/mdef.txt" -ts2cbfn .ptm. -feat 1s_c_d_dd \

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Tests of the development set's tools: the threshold search's one-pass scoring and pooled caps,
 the random voices (held-out variants unread, the same voices from the same seed), the room
-set's split of speech and sound to reject (no held-out voice or room) and its split of fresh
-voices (their own, dry and in the held-out rooms)."""
+set's split of speech and sound to reject (no held-out voice or room), its split of fresh
+voices (their own, dry and in the held-out rooms), and the adaptation's variance-normalised
+features (the recogniser's scaling, onset and dither)."""
 import importlib.util
 import os
 import random
@@ -24,6 +25,7 @@ def load(name):
 tt = load("tune-thresholds.py")
 rv = load("random-voices.py")
 rs = load("build-roomset.py")
+cv = load("cvn-features.py")
 
 
 def log_text(recordings):
@@ -270,6 +272,59 @@ class YoungReadings(unittest.TestCase):
         for job in more:
             self.assertIn(job[6], list(rs.TUNE_ROOMS.values()), job[1])
             self.assertNotEqual(repr(job[6]), repr(first[(job[3], job[7])]), job[1])
+
+
+class CvnFeatures(unittest.TestCase):
+    def test_held_frames_are_scaled_to_the_target_variance_about_their_mean(self):
+        width = 2
+        # Cepstrum 0 swings by 3 about 10 (variance 9), cepstrum 1 by 1 about -2 (variance 1).
+        values = []
+        for f in range(300):
+            sign = 1 if f % 2 else -1
+            values += [10 + 3 * sign, -2 + sign]
+        held = range(40, 140)
+
+        def variance(out, k):
+            mean = sum(out[f * width + k] for f in held) / len(held)
+            return sum((out[f * width + k] - mean) ** 2 for f in held) / len(held)
+
+        full = cv.normalise(values, width, 40, [10, -2], [4, 4], 1, 0)
+        self.assertAlmostEqual(variance(full, 0), 4)
+        self.assertAlmostEqual(variance(full, 1), 4)
+        # Frames after the held second are scaled alike.
+        self.assertAlmostEqual(full[299 * width], 10 + 3 * 2 / 3)
+        self.assertEqual(cv.normalise(values, width, 40, [10, -2], [4, 4], 0, 0), values)
+        # A prior pulls the measured variance towards the target, so the scaling is milder.
+        mixed = cv.normalise(values, width, 40, [10, -2], [4, 4], 1, 100)
+        self.assertGreater(variance(mixed, 0), 4)
+        self.assertLess(variance(mixed, 0), 9)
+
+    def test_the_utterance_starts_before_the_first_loud_blocks(self):
+        quiet = [0] * 1600 * 3
+        loud = [8000 if i % 2 else -8000 for i in range(1600 * 2)]
+        self.assertEqual(cv.onset_block(quiet + loud + quiet, 16000), 30)
+        # A click over two blocks is no onset; the tone after it, from the block it begins in, is.
+        click = [0] * 500 + [8000] * 160 + [0] * 1600 * 4
+        self.assertEqual(cv.onset_block(click + loud, 16000), len(click) // 160)
+
+    def test_feature_files_round_trip_in_either_byte_order(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "a.mfc")
+            for order in (">", "<"):
+                cv.write_mfc(path, order, [1.5, -2.25, 3.0])
+                self.assertEqual(cv.read_mfc(path), (order, [1.5, -2.25, 3.0]))
+            with open(path, "wb") as damaged:
+                damaged.write(b"\x00\x00\x00\x09abc")
+            with self.assertRaises(ValueError):
+                cv.read_mfc(path)
+
+    def test_dither_is_the_recognisers_and_stays_on_the_16_bit_scale(self):
+        noisy = cv.dither([0] * 1000 + [32767] * 10 + [-32768] * 10)
+        self.assertTrue(all(-cv.DITHER <= x <= cv.DITHER for x in noisy[:1000]))
+        self.assertNotEqual(list(noisy[:1000]), [0] * 1000)
+        self.assertTrue(all(-32768 <= x <= 32767 for x in noisy))
+        # The generator restarts with every recording.
+        self.assertEqual(list(cv.dither([0] * 50)), list(noisy[:50]))
 
 
 if __name__ == "__main__":
