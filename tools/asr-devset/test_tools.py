@@ -127,6 +127,11 @@ class ThresholdSearch(unittest.TestCase):
             recs = tt.read_log(path)
             dry_point = tuple(float(x) for x in dry)
             self.assertEqual(tt.score(recs, tuple(float(x) for x in room), (30.0, dry_point)), (2, 2, 0, 1))
+            # A dry set kept as given: too strict for the dry phrase, which is then lost.
+            kept = run("--dry-fall", "30", "--dry-thresholds", "-0.001 0.2 -0.004 0.2 0.0003")
+            kept = kept.splitlines()[1]
+            self.assertIn("| -0.001 0.2 -0.004 0.2 0.0003  |", kept)
+            self.assertIn("a.log: 50.0 % / 0.0 % (0)", kept)
 
 
 class RandomVoices(unittest.TestCase):

@@ -23,6 +23,7 @@ margins depend on the acoustic model and the dictionary; the thresholds go into 
 With --dry-fall, utterances whose logged fall is at least dry-fall dB (heard dry) get a set of
 thresholds of their own (dry-min-margin, ... in model.conf): both sets and dry-fall among those
 listed are searched together under the same caps (about 40 s for each dry-fall on nine logs).
+With --dry-thresholds as well, the dry set stays as given and the other is searched alone.
 """
 
 import argparse
@@ -169,26 +170,32 @@ def best_by_false(per_log, caps, max_false):
     return best
 
 
-def search_dry(tune, falls, caps, max_false):
+def search_dry(tune, falls, caps, max_false, fixed_dry=None):
     """Two threshold sets, a dry one for utterances that fall at least dry-fall dB and one for
     the rest, and the dry-fall among `falls`, searched together on the pooled tuning logs under
     the same caps. Each set is scored on its own utterances, so a recording whose utterances lie
     on both sides is counted on each (rare; the figures shown are the exact decisions).
+    With fixed_dry, the dry set is that point and only the other is searched.
     Returns [(correct, -false, dry-fall, room point, dry point)], best first."""
     points = list(grid())
     found = []
     for fall in falls:
         parts = {}
         for dry in (True, False):
-            per_log = [grid_counts([(e, [u for u in us if (u.get("fall", 0.0) >= fall) == dry])
-                                    for e, us in recs]) for _, recs in tune]
-            parts[dry] = best_by_false(per_log, caps, max_false)
+            split = [[(e, [u for u in us if (u.get("fall", 0.0) >= fall) == dry]) for e, us in recs]
+                     for _, recs in tune]
+            if dry and fixed_dry is not None:
+                counts = [score(recs, fixed_dry) for recs in split]
+                parts[dry] = {tuple(f for _, _, f, _ in counts):
+                              (sum(c for c, _, _, _ in counts), None)}
+            else:
+                parts[dry] = best_by_false([grid_counts(recs) for recs in split], caps, max_false)
         for dry_false, (dry_correct, d) in parts[True].items():
             for room_false, (room_correct, r) in parts[False].items():
                 falses = [a + b for a, b in zip(dry_false, room_false)]
                 if within_caps(falses, caps, max_false):
                     found.append((dry_correct + room_correct, -sum(falses), fall, points[r],
-                                  points[d]))
+                                  fixed_dry if d is None else points[d]))
     found.sort(key=lambda f: f[:2], reverse=True)
     return found
 
@@ -214,6 +221,9 @@ def main():
     parser.add_argument("--dry-fall", metavar="DB,DB,...",
                         help="search a second set of thresholds for utterances heard dry (those "
                              "whose logged fall is at least dry-fall), and dry-fall among these")
+    parser.add_argument("--dry-thresholds", metavar="'MIN-MARGIN CLARITY MIN-WORD CONFIDENCE CLEAR'",
+                        help="with --dry-fall, keep the dry set at these values and search the "
+                             "other alone")
     args = parser.parse_args()
     if not 1 <= args.tune <= len(args.logs):
         parser.error("--tune must name between 1 and all of the logs")
@@ -233,7 +243,12 @@ def main():
 
     if args.dry_fall:
         falls = [float(x) for x in args.dry_fall.split(",")]
-        found = search_dry(tune, falls, each_caps, max_false)
+        fixed = None
+        if args.dry_thresholds:
+            fixed = tuple(float(x) for x in args.dry_thresholds.split())
+            if len(fixed) != 5:
+                parser.error("--dry-thresholds takes the five dry thresholds")
+        found = search_dry(tune, falls, each_caps, max_false, fixed)
         if not found:
             sys.exit("tune-thresholds: no thresholds keep the false acceptances within the caps")
         print("dry-fall | min-margin margin-clarity min-word-margin min-confidence clear-margin "
