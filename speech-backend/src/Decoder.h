@@ -89,6 +89,10 @@ struct DecoderSettings {
     // normalisation would otherwise blow its small swing up to a reader's. 0: no such check.
     // Needs cvn-variances, which measures it.
     double minCepstralSwing = 0.0;
+    // (cvn-max-fall) An utterance whose level already falls this many dB within its first
+    // cmn-window-ms (the fall of dry-fall: a reader heard dry) is heard unscaled. 0: every one
+    // is scaled.
+    double cvnMaxFall = 0.0;
 
     // Rejection
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases

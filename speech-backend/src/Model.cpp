@@ -134,6 +134,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"high-voice-warp", {&dec.highVoiceWarp, nullptr, nullptr, 0.7, 1.4}},
         {"cvn-strength", {&dec.cvnStrength, nullptr, nullptr, 0, 1}},
         {"min-cepstral-swing", {&dec.minCepstralSwing, nullptr, nullptr, 0, 1e6}},
+        {"cvn-max-fall", {&dec.cvnMaxFall, nullptr, nullptr, 0, 200}},
         {"max-peak-share", {&dec.maxPeakShare, nullptr, nullptr, 0, 1}},
         {"max-steady-peak-share", {&dec.maxSteadyPeakShare, nullptr, nullptr, 0, 1}},
         {"max-high-peak-share", {&dec.maxHighPeakShare, nullptr, nullptr, 0, 1}},

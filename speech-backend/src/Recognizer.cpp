@@ -16,7 +16,7 @@ namespace {
 // dry reader.
 bool usesToneMeter(const DecoderSettings& settings) {
     return settings.maxPeakShare > 0 || settings.maxSteadyPeakShare > 0 ||
-           settings.maxHighPeakShare > 0 || settings.dryFall > 0;
+           settings.maxHighPeakShare > 0 || settings.dryFall > 0 || settings.cvnMaxFall > 0;
 }
 
 // Audio before the detected onset that the decoders also hear: it starts each utterance on
@@ -497,6 +497,10 @@ void Recognizer::measureVariances(const Cepstra& cepstra, const std::vector<floa
         swing += sum[k] / std::max(frames, 1.0);
     }
     cepstralSwing_ = sum.size() > 1 ? swing / static_cast<double>(sum.size() - 1) : -1.0;
+    if (settings.cvnMaxFall > 0 && toneMeter_.sharpestFall() >= settings.cvnMaxFall) {
+        logDetail("heard dry: cepstra not scaled");
+        return;
+    }
     cvnMean_ = mean;
     cvnScale_.resize(target.size());
     for (std::size_t k = 0; k < target.size(); ++k) {

@@ -88,6 +88,7 @@ TEST(VarianceSettings, BadValuesAreRefusedWithTheReason) {
         {std::string(kVariances) + "cmn-window-ms 0", "cvn-variances needs cmn-window-ms"},
         {"min-cepstral-swing 75", "min-cepstral-swing needs cvn-variances"},
         {std::string(kVariances) + "min-cepstral-swing -1", "bad value for min-cepstral-swing"},
+        {std::string(kVariances) + "cvn-max-fall loud", "bad value for cvn-max-fall"},
     };
     for (const auto& c : cases) {
         expectRefused(c.lines, c.reason);
