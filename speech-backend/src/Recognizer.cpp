@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include "speech-backend/src/BackendLog.h"
@@ -486,17 +487,19 @@ void Recognizer::measureVariances(const Cepstra& cepstra, const std::vector<floa
     if (frames + prior <= 0) {
         return;
     }
-    std::string measured;
-    for (const double d : sum) {
-        measured += ' ' + std::to_string(d / std::max(frames, 1.0));
+    const double perFrame = 1.0 / std::max(frames, 1.0);
+    if (logLevel() > 1) {
+        std::string measured;
+        for (const double d : sum) {
+            measured += ' ' + std::to_string(d * perFrame);
+        }
+        logDetail("cepstral variances" + measured);
     }
-    logDetail("cepstral variances" + measured);
     // The swing: the mean variance of the cepstra after the first (the level's).
-    double swing = 0.0;
-    for (std::size_t k = 1; k < sum.size(); ++k) {
-        swing += sum[k] / std::max(frames, 1.0);
+    if (sum.size() > 1) {
+        cepstralSwing_ = std::accumulate(sum.begin() + 1, sum.end(), 0.0) * perFrame /
+                         static_cast<double>(sum.size() - 1);
     }
-    cepstralSwing_ = sum.size() > 1 ? swing / static_cast<double>(sum.size() - 1) : -1.0;
     if (settings.cvnMaxFall > 0 && toneMeter_.sharpestFall() >= settings.cvnMaxFall) {
         logDetail("heard dry: cepstra not scaled");
         return;

@@ -434,20 +434,27 @@ def slug(voice):
     return re.sub(r"[^A-Za-z0-9]+", "-", voice)
 
 
-def other_speech(wav_dir, voices, rooms, others, speeds):
-    """Every text of other speech read once by every voice ((engine, voice) pairs), dry or in
-    one of `rooms` in turn, slow to quick: recordings to reject alone."""
+def read_in_turn(wav_dir, voices, rooms, texts, speeds, prefix):
+    """Every text ((heard, read) pairs; heard "" for speech to reject) read once by every voice
+    ((engine, voice) pairs), dry or in one of `rooms` in turn, at `speeds` in turn; recordings
+    named PREFIX<text number>-..."""
     conditions = [None] + list(rooms)
     lines = []
-    for o, text in enumerate(others):
+    for t, (heard, text) in enumerate(texts):
         for v, (engine, voice) in enumerate(voices):
-            room = conditions[(o + v) % len(conditions)]
-            speed = speeds[(o + 2 * v) % len(speeds)]
-            pitch = PITCHES[(o + v) % len(PITCHES)]
-            name = f"o{o + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+            room = conditions[(t + v) % len(conditions)]
+            speed = speeds[(t + 2 * v) % len(speeds)]
+            pitch = PITCHES[(t + v) % len(PITCHES)]
+            name = f"{prefix}{t + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
             lines.append((wav_dir, name, engine, voice, speed, pitch,
-                          rooms[room] if room else None, "", text))
+                          rooms[room] if room else None, heard, text))
     return lines
+
+
+def other_speech(wav_dir, voices, rooms, others, speeds):
+    """Every text of other speech read once by every voice, dry or in one of `rooms` in turn,
+    slow to quick: recordings to reject alone."""
+    return read_in_turn(wav_dir, voices, rooms, [("", text) for text in others], speeds, "o")
 
 
 def plan(out):
@@ -496,14 +503,7 @@ def plan(out):
     wav_dir = os.path.join(out, "slow-tune")
     lines = jobs.setdefault("slow-tune", [])
     conditions = [None] + list(TUNE_ROOMS)
-    for p, (heard, latin) in enumerate(phrases):
-        for v, (engine, voice) in enumerate(TUNE_VOICES):
-            room = conditions[(p + v) % len(conditions)]
-            speed = SLOW_SPEEDS[(p + 2 * v) % len(SLOW_SPEEDS)]
-            pitch = PITCHES[(p + v) % len(PITCHES)]
-            name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
-            lines.append((wav_dir, name, engine, voice, speed, pitch,
-                          TUNE_ROOMS[room] if room else None, heard, latin))
+    lines += read_in_turn(wav_dir, TUNE_VOICES, TUNE_ROOMS, phrases, SLOW_SPEEDS, "p")
     for o, text in enumerate(others):
         for k in range(3):
             engine, voice = TUNE_VOICES[(3 * o + k) % len(TUNE_VOICES)]
