@@ -93,6 +93,12 @@ struct DecoderSettings {
     // cmn-window-ms (the fall of dry-fall: a reader heard dry) is heard unscaled. 0: every one
     // is scaled.
     double cvnMaxFall = 0.0;
+    // (hear-again) With cvn-variances: the decoders first hear every utterance unscaled, as
+    // without them, and only one that is then rejected and was not heard dry (dry-fall) is heard
+    // again from its start, scaled, and judged by the again-* thresholds (again-min-margin, ...;
+    // each one not given is the room's). A reader heard dry, or heard and accepted, is judged
+    // exactly as without the scaling. 0: the scaling from the start.
+    int hearAgain = 0;
 
     // Rejection
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases
@@ -107,6 +113,7 @@ struct DecoderSettings {
     // reader's does. 0: every utterance by thresholds.
     double dryFall = 0.0;
     RejectionThresholds dryThresholds;
+    RejectionThresholds againThresholds;  // (again-min-margin, ...) see hear-again
     // (max-peak-share) a sound whose energy lies mostly in one narrow peak (ToneMeter: the
     // median share over its loud frames) above this is a tone, not speech; 0: no such check
     double maxPeakShare = 0.0;

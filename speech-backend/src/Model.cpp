@@ -130,11 +130,18 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"dry-margin-clarity", {&dec.dryThresholds.marginClarity, nullptr, nullptr, 0, 100}},
         {"dry-min-word-margin", {&dec.dryThresholds.minWordMargin, nullptr, nullptr, -100, 100}},
         {"dry-clear-margin", {&dec.dryThresholds.clearMargin, nullptr, nullptr, 0, 100}},
+        {"again-min-confidence", {&dec.againThresholds.minConfidence, nullptr, nullptr, 0, 1}},
+        {"again-min-margin", {&dec.againThresholds.minMargin, nullptr, nullptr, -100, 100}},
+        {"again-margin-clarity", {&dec.againThresholds.marginClarity, nullptr, nullptr, 0, 100}},
+        {"again-min-word-margin",
+         {&dec.againThresholds.minWordMargin, nullptr, nullptr, -100, 100}},
+        {"again-clear-margin", {&dec.againThresholds.clearMargin, nullptr, nullptr, 0, 100}},
         {"high-voice-pitch", {&dec.highVoicePitch, nullptr, nullptr, 0, 1000}},
         {"high-voice-warp", {&dec.highVoiceWarp, nullptr, nullptr, 0.7, 1.4}},
         {"cvn-strength", {&dec.cvnStrength, nullptr, nullptr, 0, 1}},
         {"min-cepstral-swing", {&dec.minCepstralSwing, nullptr, nullptr, 0, 1e6}},
         {"cvn-max-fall", {&dec.cvnMaxFall, nullptr, nullptr, 0, 200}},
+        {"hear-again", {nullptr, nullptr, &dec.hearAgain, 0, 1}},
         {"max-peak-share", {&dec.maxPeakShare, nullptr, nullptr, 0, 1}},
         {"max-steady-peak-share", {&dec.maxSteadyPeakShare, nullptr, nullptr, 0, 1}},
         {"max-high-peak-share", {&dec.maxHighPeakShare, nullptr, nullptr, 0, 1}},
@@ -226,17 +233,20 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         }
         given.insert(key);
     }
-    // A dry threshold not given is the one every other utterance is judged by.
-    const std::pair<std::string_view, double RejectionThresholds::*> dryKeys[] = {
-        {"dry-min-margin", &RejectionThresholds::minMargin},
-        {"dry-margin-clarity", &RejectionThresholds::marginClarity},
-        {"dry-min-word-margin", &RejectionThresholds::minWordMargin},
-        {"dry-min-confidence", &RejectionThresholds::minConfidence},
-        {"dry-clear-margin", &RejectionThresholds::clearMargin},
+    // A dry or again threshold not given is the one every other utterance is judged by.
+    const std::pair<std::string_view, double RejectionThresholds::*> setKeys[] = {
+        {"min-margin", &RejectionThresholds::minMargin},
+        {"margin-clarity", &RejectionThresholds::marginClarity},
+        {"min-word-margin", &RejectionThresholds::minWordMargin},
+        {"min-confidence", &RejectionThresholds::minConfidence},
+        {"clear-margin", &RejectionThresholds::clearMargin},
     };
-    for (const auto& [key, member] : dryKeys) {
-        if (!given.contains(key)) {
+    for (const auto& [key, member] : setKeys) {
+        if (!given.contains("dry-" + std::string(key))) {
             dec.dryThresholds.*member = dec.thresholds.*member;
+        }
+        if (!given.contains("again-" + std::string(key))) {
+            dec.againThresholds.*member = dec.thresholds.*member;
         }
     }
 
@@ -257,6 +267,13 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     }
     if (dec.minCepstralSwing > 0 && dec.cvnVariances.empty()) {
         error = confPath.string() + ": min-cepstral-swing needs cvn-variances";
+        return nullptr;
+    }
+    if (dec.hearAgain != 0 &&
+        (dec.cvnVariances.empty() || !dec.warpFactors.empty() || dec.highVoicePitch > 0)) {
+        // The second hearing is the scaled one, of the front end as it is.
+        error = confPath.string() +
+                ": hear-again needs cvn-variances, and neither warp-factors nor high-voice-pitch";
         return nullptr;
     }
     if (dec.highVoicePitch > 0 && !dec.warpFactors.empty()) {

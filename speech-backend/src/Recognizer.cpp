@@ -314,6 +314,8 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
         warp_ = nullptr;
         cvnScale_.clear();
         cepstralSwing_ = -1.0;
+        heard_.clear();
+        heardAgain_ = false;
         for (const auto& warp : warps_) {
             warp->startUtterance();
         }
@@ -359,6 +361,9 @@ void Recognizer::hear(std::span<const std::int16_t> block) {
             noisy[i] = static_cast<std::int16_t>(std::clamp(block[i] + noise, -32768, 32767));
         }
         block = std::span<const std::int16_t>(noisy.data(), block.size());
+    }
+    if (grammar_ && model_->decoderSettings().hearAgain != 0) {
+        heard_.insert(heard_.end(), block.begin(), block.end());
     }
     if (cmnPending_) {
         cmnHeld_.insert(cmnHeld_.end(), block.begin(), block.end());
@@ -553,7 +558,7 @@ void Recognizer::normaliseHeldAudio() {
 }
 
 void Recognizer::hearHeldAudio() {
-    if (plain_ && phoneLoop_) {
+    if (plain_ && phoneLoop_ && (model_->decoderSettings().hearAgain == 0 || heardAgain_)) {
         // Heard as cepstra, so that they can be scaled.
         Cepstra cepstra;
         plain_->process(cmnHeld_, cepstra);
@@ -598,7 +603,9 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     // speech fit some phrase more easily, so the room's thresholds are the stricter.
     const double fall = usesToneMeter(settings) ? toneMeter_.sharpestFall() : 0.0;
     const bool dry = settings.dryFall > 0 && fall >= settings.dryFall;
-    const RejectionThresholds& limits = dry ? settings.dryThresholds : settings.thresholds;
+    const RejectionThresholds& limits = heardAgain_ ? settings.againThresholds
+                                        : dry       ? settings.dryThresholds
+                                                    : settings.thresholds;
     const double allowed = limits.minMargin + limits.marginClarity * loopPerFrame;
     const double wordMargin = worstWordMargin(phraseSegments, loopSegments);
     if (margin < allowed || wordMargin < limits.minWordMargin) {
@@ -742,18 +749,59 @@ void Recognizer::endUtterance() {
     }
 }
 
+void Recognizer::hearAgain() {
+    heardAgain_ = true;
+    logDetail("heard again, scaled");
+    const std::span<const std::int16_t> heard(heard_);
+    const auto window = static_cast<std::size_t>(model_->decoderSettings().cmnWindowMs) *
+                        EndPointer::kBlockSamples / EndPointer::kBlockMs;
+    const auto held = heard.first(std::min(window, heard.size()));
+    plain_->startUtterance();
+    decoder_->startUtterance();
+    phoneLoop_->startUtterance();
+    Cepstra cepstra;
+    plain_->process(held, cepstra);
+    hearWarped(*plain_, cepstra, cepstraMean(cepstra));
+    cepstra_.values.clear();
+    plain_->process(heard.subspan(held.size()), cepstra_);
+    scaleCepstra(cepstra_);
+    decoder_->processCepstra(cepstra_);
+    phoneLoop_->processCepstra(cepstra_);
+    endUtterance();
+}
+
 void Recognizer::completeUtterance() {
     endUtterance();
-    const std::vector<Alternative> alternatives =
+    std::vector<Alternative> alternatives =
         grammar_ ? grammarAlternatives() : englishAlternatives();
-    std::vector<WordTime> words;
-    const bool heard = !alternatives.empty() && alternatives.front().text != rejectedText();
-    if (words_ && heard) {
+    // Word times of the hearing whose answer stands.
+    const auto wordTimes = [&] {
+        std::vector<WordTime> words;
+        if (!words_ || alternatives.empty() || alternatives.front().text == rejectedText()) {
+            return words;
+        }
         constexpr double kFrameSeconds = 0.01;
         const double offset = static_cast<double>(utteranceStartBlock_) * kFrameSeconds;
         for (const auto& word : decoder_->bestWords()) {
             words.push_back({word.word, offset + word.startFrame * kFrameSeconds,
                              offset + (word.endFrame + 1) * kFrameSeconds, word.confidence});
+        }
+        return words;
+    };
+    std::vector<WordTime> words = wordTimes();
+    const DecoderSettings& settings = model_->decoderSettings();
+    if (grammar_ && settings.hearAgain != 0 &&
+        !(settings.dryFall > 0 && toneMeter_.sharpestFall() >= settings.dryFall)) {
+        const bool rejected = alternatives.empty() || alternatives.front().text == rejectedText();
+        // (At log level 2 every such utterance is heard again, so that the again thresholds
+        // can be searched from the log; the first hearing's answer stands where it accepted.)
+        if (rejected || logLevel() > 1) {
+            hearAgain();
+            std::vector<Alternative> again = grammarAlternatives();
+            if (rejected) {
+                alternatives = std::move(again);
+                words = wordTimes();
+            }
         }
     }
     completed_.push_back(resultJson(alternatives, maxAlternatives_, words_, words));
@@ -799,6 +847,7 @@ void Recognizer::reset() {
     carry_.clear();
     recent_.clear();
     quiet_.clear();
+    heard_.clear();
     completed_.clear();
     pendingByte.reset();
 }

@@ -78,6 +78,8 @@ private:
     [[nodiscard]] std::vector<float> utteranceMean(const std::vector<double>& sum,
                                                    int frames) const;
     void endUtterance();
+    // With hear-again: both decoders hear the utterance once more from its start, scaled.
+    void hearAgain();
     // Ends the utterance in the decoders and queues its result.
     void completeUtterance();
     [[nodiscard]] std::vector<Alternative> grammarAlternatives() const;
@@ -106,6 +108,10 @@ private:
     std::vector<float> cvnMean_;   // the utterance's mean, which cvnScale_ scales about
     std::vector<float> cvnScale_;  // per cepstrum; empty: heard unscaled
     double cepstralSwing_ = -1.0;  // of the utterance's start, measured with cvnScale_ (-1: not)
+    // With hear-again: the utterance's audio as the decoders heard it, and whether they are
+    // hearing it again (judged by the again thresholds).
+    std::vector<std::int16_t> heard_;
+    bool heardAgain_ = false;
     double warpFactor_ = 1.0;
     Cepstra cepstra_;              // a block's, at the utterance's warp
     std::int64_t blocksSeen_ = 0;  // blocks of the stream so far

@@ -1,7 +1,9 @@
 // Cepstral variance normalisation by the utterance (cvn-variances) and the check that goes with
 // it (min-cepstral-swing): readers in a reverberant room are heard, knocks and claps there are
-// no reader, and the settings refused with their reason.
+// no reader, the scaling as a second hearing (hear-again), and the settings refused with their
+// reason.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ constexpr const char* kVariances =
 // A bare, reverberant room: a long tail, little noise.
 const std::vector<std::string> kHall = {"reverb", "88", "25", "95", "100", "25", "0",
                                         "highpass", "100"};
+
+// Larger still, and the reverberation louder.
+const std::vector<std::string> kLargeHall = {"reverb", "95", "20", "100", "100", "40", "0",
+                                             "highpass", "100"};
 
 std::vector<std::string> texts(const std::shared_ptr<const asr::Model>& model,
                                const Samples& audio) {
@@ -73,6 +79,56 @@ TEST(VarianceNormalisation, ReadersInAHallAreHeardAndItsKnocksAreNoReader) {
     }
 }
 
+// With hear-again the scaling is a second hearing: an utterance the first hearing (the
+// recogniser without the scaling) accepts, or hears dry, gets its answer; one it rejects in a
+// room gets the answer of the recogniser that scales from the start.
+TEST(VarianceNormalisation, AnUtteranceIsHeardAgainScaledOnlyWhenTheFirstHearingRejectsIt) {
+    asr::setLogLevel(-1);
+    const TempFolder dir;
+    std::string error;
+    const std::string scaling = std::string(kVariances) + "min-cepstral-swing 75\n";
+    const auto plain = asr::Model::load(modelWith(dir.root() / "plain", ""), error);
+    ASSERT_TRUE(plain) << error;
+    const auto scaled = asr::Model::load(modelWith(dir.root() / "scaled", scaling), error);
+    ASSERT_TRUE(scaled) << error;
+    const auto again =
+        asr::Model::load(modelWith(dir.root() / "again", scaling + "hear-again 1"), error);
+    ASSERT_TRUE(again) << error;
+    const struct {
+        const char* what;
+        Samples audio;
+        bool dry;
+    } cases[] = {
+        {"a reader, dry", synthesise("Qul huwallahu ahad", "id+m1", 160), true},
+        {"a quick reader, dry", synthesise("Lam yalid wa lam yulad", "id+f2", 190), true},
+        {"a reader in a hall", synthesise("Qul huwallahu ahad", "id+m1", 160, kHall), false},
+        // These two the first hearing rejects.
+        {"a reader in a larger hall",
+         synthesise("Lam yalid wa lam yulad", "id+m3", 140, kLargeHall), false},
+        {"a quick reader in a larger hall",
+         synthesise("Lam yalid wa lam yulad", "id+f2", 190, kLargeHall), false},
+        {"knocks in a hall",
+         soxSound("synth 0.04 brownnoise vol 0.8 pad 0.6 0.3 repeat 3 pad 0 1.2", kHall), false},
+    };
+    const auto isHeard = [](const std::vector<std::string>& texts) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [](const std::string& t) { return !t.empty() && t != "[unk]"; });
+    };
+    int secondHearings = 0;
+    for (const auto& c : cases) {
+        const auto first = texts(plain, c.audio);
+        const auto both = texts(again, c.audio);
+        if (c.dry || isHeard(first)) {
+            EXPECT_EQ(both, first) << c.what;
+        } else {
+            EXPECT_EQ(both, texts(scaled, c.audio)) << c.what;
+            secondHearings += isHeard(both) ? 1 : 0;
+        }
+    }
+    // The larger hall takes the readers' phrase from the first hearing; the second gives it back.
+    EXPECT_EQ(secondHearings, 2);
+}
+
 TEST(VarianceSettings, BadValuesAreRefusedWithTheReason) {
     struct Case {
         std::string lines;
@@ -89,6 +145,12 @@ TEST(VarianceSettings, BadValuesAreRefusedWithTheReason) {
         {"min-cepstral-swing 75", "min-cepstral-swing needs cvn-variances"},
         {std::string(kVariances) + "min-cepstral-swing -1", "bad value for min-cepstral-swing"},
         {std::string(kVariances) + "cvn-max-fall loud", "bad value for cvn-max-fall"},
+        {"hear-again 1", "hear-again needs cvn-variances"},
+        {std::string(kVariances) + "hear-again 2", "bad value for hear-again"},
+        {std::string(kVariances) + "hear-again 1\nwarp-factors 0.9 1 1.1",
+         "and neither warp-factors nor high-voice-pitch"},
+        {std::string(kVariances) + "again-min-margin none", "bad value for again-min-margin"},
+        {std::string(kVariances) + "again-min-confidence 2", "bad value for again-min-confidence"},
     };
     for (const auto& c : cases) {
         expectRefused(c.lines, c.reason);

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Tests of the development set's tools: the threshold search's one-pass scoring and pooled caps,
-the random voices (held-out variants unread, the same voices from the same seed), the room
-set's split of speech and sound to reject (no held-out voice or room), its split of fresh
-voices (their own, dry and in the held-out rooms), and the adaptation's variance-normalised
-features (the recogniser's scaling, onset and dither)."""
+"""Tests of the development set's tools: the threshold search's one-pass scoring, pooled caps
+and second hearings, the random voices (held-out variants unread, the same voices from the same
+seed), the room set's split of speech and sound to reject (no held-out voice or room), its split
+of fresh voices (their own, dry and in the held-out rooms), and the adaptation's
+variance-normalised features (the recogniser's scaling, onset and dither)."""
 import importlib.util
 import os
 import random
@@ -32,14 +32,23 @@ def log_text(recordings):
     """An asr-eval level-2 log of (expected or None, [(text, word, frames, phrase, loop, share)
     or the same with the utterance's fall last])."""
     lines = []
+
+    def hearing(text, word, frames, phrase, loop, share, *fall):
+        lines.append(f"vosk: detail: best path: {text}, margin 0 of 0, worst word {word}")
+        lines.append(f"vosk: detail: fit: word frames {frames}, phrase {phrase}, phone loop {loop}")
+        if fall:
+            lines.append(f"vosk: detail: fall: {fall[0]} dB")
+        if share is not None:
+            lines.append(f"vosk: detail: share {share}")
+
     for n, (expected, utterances) in enumerate(recordings):
-        for text, word, frames, phrase, loop, share, *fall in utterances:
-            lines.append(f"vosk: detail: best path: {text}, margin 0 of 0, worst word {word}")
-            lines.append(f"vosk: detail: fit: word frames {frames}, phrase {phrase}, phone loop {loop}")
-            if fall:
-                lines.append(f"vosk: detail: fall: {fall[0]} dB")
-            if share is not None:
-                lines.append(f"vosk: detail: share {share}")
+        for utterance in utterances:
+            # (first, again): an utterance heard twice (hear-again).
+            first, again = utterance if isinstance(utterance[0], tuple) else (utterance, None)
+            hearing(*first)
+            if again:
+                lines.append("vosk: detail: heard again, scaled")
+                hearing(*again)
         lines.append(f"ok\tr{n}.wav\t{expected or '(reject)'}\t{{}}")
     return "\n".join(lines) + "\n"
 
@@ -132,6 +141,40 @@ class ThresholdSearch(unittest.TestCase):
             kept = kept.splitlines()[1]
             self.assertIn("| -0.001 0.2 -0.004 0.2 0.0003  |", kept)
             self.assertIn("a.log: 50.0 % / 0.0 % (0)", kept)
+
+
+    def test_a_second_hearing_counts_only_where_the_first_rejects(self):
+        # Under strict first sets, loose fits are rejected. A phrase heard well again is gained;
+        # another heard loosely again is gained only with other speech heard as loosely, which
+        # --each-max-added 0 refuses; a wrong phrase the first hearing accepts stands; a reader
+        # heard dry has no second hearing.
+        strict = "-0.001 0.2 -0.004 0.2 0.0003"
+        good = ("a b", -0.004, 100, -100.0, -100.05, 1.0)
+        loose = ("a b", -0.0069, 100, -100.35, -100.0, 0.25)
+        recordings = [
+            ("a b", [(loose + (12.0,), good)]),
+            ("a b", [(loose + (12.0,), loose)]),
+            (None, [(loose + (12.0,), loose)]),
+            ("a b", [(("c d",) + good[1:] + (12.0,), good)]),
+            ("a b", [loose + (40.0,)]),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "a.log")
+            with open(path, "w") as f:
+                f.write(log_text(recordings))
+            recs = tt.read_log(path)
+            self.assertEqual(recs[0][1][0]["again"]["word"], -0.004)
+            self.assertNotIn("again", recs[4][1][0])
+            run = lambda *extra: subprocess.run(  # noqa: E731
+                [sys.executable, os.path.join(HERE, "tune-thresholds.py"), "--show", "1", "--again",
+                 "--dry-fall", "20", "--dry-thresholds", strict, "--room-thresholds", strict,
+                 *extra, path], capture_output=True, text=True, check=True).stdout.splitlines()[1]
+            self.assertIn("pooled: 1 phrases, 0 false", run())
+            self.assertIn("pooled: 2 phrases, 1 false", run("--each-max-added", "1"))
+            strict_point = tuple(float(x) for x in strict.split())
+            loose_point = (-0.004, 0.2, -0.007, 0.2, 0.0003)
+            self.assertEqual(tt.score(recs, strict_point, (20.0, strict_point)), (0, 4, 0, 1))
+            self.assertEqual(tt.score(recs, strict_point, (20.0, strict_point), loose_point), (2, 4, 1, 1))
 
 
 class RandomVoices(unittest.TestCase):

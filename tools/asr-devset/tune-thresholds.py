@@ -24,6 +24,15 @@ With --dry-fall, utterances whose logged fall is at least dry-fall dB (heard dry
 thresholds of their own (dry-min-margin, ... in model.conf): both sets and dry-fall among those
 listed are searched together under the same caps (about 40 s for each dry-fall on nine logs).
 With --dry-thresholds as well, the dry set stays as given and the other is searched alone.
+
+    tools/asr-devset/tune-thresholds.py --tune 10 --again --dry-fall 20 \
+        --dry-thresholds '...' --room-thresholds '...' --each-max-added 0 tune.log ...
+
+With --again (logs of a model with hear-again, at log level 2, where every utterance not heard
+dry is also heard again), the dry and room sets stay as given and only the again set is
+searched: what the first hearing accepts stands, and an utterance it rejects counts as heard
+if its second hearing passes. --each-max-added caps the false acceptances the second hearing
+adds on each tuning log (default 0).
 """
 
 import argparse
@@ -35,28 +44,39 @@ BEST = re.compile(r"vosk: detail: best path: (.*), margin \S+ of \S+, worst word
 FIT = re.compile(r"vosk: detail: fit: word frames (\S+), phrase (\S+), phone loop (\S+)$")
 SHARE = re.compile(r"vosk: detail: share (\S+?)(,.*)?$")
 FALL = re.compile(r"vosk: detail: fall: (\S+) dB")
+AGAIN = "vosk: detail: heard again"
 
 
 def read_log(path):
     """Recordings of an asr-eval log: (expected phrase or None, [utterance dicts])."""
     recordings = []
     utterances = []
+    current = None  # the hearing the lines are about: an utterance, or its second hearing
+    again = False
     with open(path, encoding="utf-8") as log:
         for line in log:
             line = line.rstrip("\n")
-            if m := BEST.match(line):
-                utterances.append({"text": m.group(1), "word": float(m.group(2))})
-            elif (m := FIT.match(line)) and utterances:
+            if line.startswith(AGAIN):
+                again = bool(utterances)
+            elif m := BEST.match(line):
+                current = {"text": m.group(1), "word": float(m.group(2))}
+                if again:
+                    utterances[-1]["again"] = current
+                    again = False
+                else:
+                    utterances.append(current)
+            elif (m := FIT.match(line)) and current:
                 frames, phrase, loop = (float(x) for x in m.groups())
-                utterances[-1].update(frames=frames, phrase=phrase, loop=loop)
-            elif (m := SHARE.match(line)) and utterances:
-                utterances[-1]["share"] = float(m.group(1))
-            elif (m := FALL.match(line)) and utterances:
-                utterances[-1]["fall"] = float(m.group(1))
+                current.update(frames=frames, phrase=phrase, loop=loop)
+            elif (m := SHARE.match(line)) and current:
+                current["share"] = float(m.group(1))
+            elif (m := FALL.match(line)) and current:
+                current["fall"] = float(m.group(1))
             elif line.startswith(("ok\t", "MISS\t")):
                 expected = line.split("\t")[2]
                 recordings.append((None if expected == "(reject)" else expected, utterances))
                 utterances = []
+                current = None
     if not recordings:
         sys.exit(f"tune-thresholds: {path} holds no decisions (run asr-eval with --verbose "
                  "--log-level 2)")
@@ -76,13 +96,25 @@ def accepted(u, min_margin, clarity, min_word, min_confidence, clear_margin):
     return margin >= allowed + clear_margin or u.get("share", 0.0) >= min_confidence
 
 
-def score(recordings, thresholds, dry=None):
+def heard_texts(utterances, thresholds, dry=None, again=None):
+    """The phrases the recogniser hears in a recording's utterances; with again, an utterance
+    its first hearing rejects is heard by its second hearing, if it had one."""
+    heard = []
+    for u in utterances:
+        if accepted(u, *(dry[1] if dry and u.get("fall", 0.0) >= dry[0] else thresholds)):
+            heard.append(u["text"])
+        elif again and "again" in u and accepted(u["again"], *again):
+            heard.append(u["again"]["text"])
+    return heard
+
+
+def score(recordings, thresholds, dry=None, again=None):
     """Correct, phrases, false, others; with dry = (dry-fall, thresholds), an utterance that
-    falls that far is judged by the dry thresholds, as the recogniser does."""
+    falls that far is judged by the dry thresholds, as the recogniser does; with again, the
+    second hearing by those thresholds."""
     correct = phrases = false = others = 0
     for expected, utterances in recordings:
-        heard = [u["text"] for u in utterances
-                 if accepted(u, *(dry[1] if dry and u.get("fall", 0.0) >= dry[0] else thresholds))]
+        heard = heard_texts(utterances, thresholds, dry, again)
         if expected is None:
             others += 1
             false += bool(heard)
@@ -200,8 +232,41 @@ def search_dry(tune, falls, caps, max_false, fixed_dry=None):
     return found
 
 
-def figures(path, recordings, thresholds, dry=None):
-    correct, phrases, false, others = score(recordings, thresholds, dry)
+def search_again(tune, room, dry, caps):
+    """The again set, with the room and dry sets fixed: what the first hearing decides stands,
+    and each recording it leaves open is scored on the second hearings of the utterances it
+    rejected. Returns [(correct, -false, again point, false per log)], best first, among the
+    points whose added false acceptances per log keep within caps."""
+    first = []  # per log: (correct, false) decided by the first hearing, open recordings
+    for _, recs in tune:
+        correct = false = 0
+        open_ = []
+        for expected, utterances in recs:
+            heard = heard_texts(utterances, room, dry)
+            if expected is None and heard:
+                false += 1
+            elif expected is not None and expected in heard:
+                correct += 1
+            else:
+                rejected = [u for u in utterances if not accepted(
+                    u, *(dry[1] if u.get("fall", 0.0) >= dry[0] else room))]
+                open_.append((expected, [u["again"] for u in rejected if "again" in u]))
+        first.append((correct, false, open_))
+    found = []
+    per_log = [grid_counts(open_) for _, _, open_ in first]
+    for point, cells in zip(grid(), zip(*per_log)):
+        added = [f for _, f in cells]
+        if any(a > cap for a, cap in zip(added, caps)):
+            continue
+        correct = sum(c0 + c for (c0, _, _), (c, _) in zip(first, cells))
+        falses = [f0 + f for (_, f0, _), (_, f) in zip(first, cells)]
+        found.append((correct, -sum(falses), point, falses))
+    found.sort(key=lambda f: f[:2], reverse=True)
+    return found
+
+
+def figures(path, recordings, thresholds, dry=None, again=None):
+    correct, phrases, false, others = score(recordings, thresholds, dry, again)
     return (f"{path}: {100 * correct / max(phrases, 1):.1f} % / "
             f"{100 * false / max(others, 1):.1f} % ({false})")
 
@@ -224,6 +289,14 @@ def main():
     parser.add_argument("--dry-thresholds", metavar="'MIN-MARGIN CLARITY MIN-WORD CONFIDENCE CLEAR'",
                         help="with --dry-fall, keep the dry set at these values and search the "
                              "other alone")
+    parser.add_argument("--again", action="store_true",
+                        help="search the again set alone, with --dry-fall (one value), "
+                             "--dry-thresholds and --room-thresholds fixed")
+    parser.add_argument("--room-thresholds", metavar="'MIN-MARGIN CLARITY MIN-WORD CONFIDENCE CLEAR'",
+                        help="with --again, the room set")
+    parser.add_argument("--each-max-added", type=int, default=0, metavar="E",
+                        help="with --again, false acceptances the second hearing may add on "
+                             "each tuning log (default 0)")
     args = parser.parse_args()
     if not 1 <= args.tune <= len(args.logs):
         parser.error("--tune must name between 1 and all of the logs")
@@ -240,6 +313,27 @@ def main():
     if args.each_max_rate is not None:
         each_caps = [min(cap, int(others * args.each_max_rate / 100 + 1e-9))
                      for cap, (_, others) in zip(each_caps, sizes)]
+
+    if args.again:
+        sets = []
+        for name, value in (("--dry-thresholds", args.dry_thresholds),
+                            ("--room-thresholds", args.room_thresholds)):
+            point = tuple(float(x) for x in (value or "").split())
+            if len(point) != 5:
+                parser.error(f"--again needs {name} with the five thresholds")
+            sets.append(point)
+        try:
+            fall = float(args.dry_fall or "")
+        except ValueError:
+            parser.error("--again needs one --dry-fall")
+        dry, room = (fall, sets[0]), sets[1]
+        found = search_again(tune, room, dry, [args.each_max_added] * len(tune))
+        print("again: min-margin margin-clarity min-word-margin min-confidence clear-margin")
+        for correct, false, point, _ in found[: args.show]:
+            results = [f"pooled: {correct} phrases, {-false} false"]
+            results += [figures(path, recordings, room, dry, point) for path, recordings in logs]
+            print(" ".join(str(x) for x in point), " | ", "  ".join(results))
+        return
 
     if args.dry_fall:
         falls = [float(x) for x in args.dry_fall.split(",")]
