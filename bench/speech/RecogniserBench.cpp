@@ -6,11 +6,17 @@
 //   BM_Recitation        a synthesised recitation fed frame by frame; counters:
 //                          rtf        processing time / audio time, one thread
 //                          latency_s  from the end of speech to the completing frame's return
+//                        (the in_a_hall ones through a large reverberant hall: with hear-again,
+//                        what the first hearing rejects there, other speech above all, is heard
+//                        twice, the recogniser's costliest utterance)
+//
+// SPEECH_BENCH_MODEL names another model folder (a candidate's) instead of the built one.
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,16 +34,30 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using samerti::asreval::VoskLibrary;
 
+// Silence after the speech: a hall's tail keeps an utterance open far longer than a dry room.
 constexpr double kTrailingSeconds = 1.0;
+constexpr double kHallTrailingSeconds = 3.0;
 
 const std::string kLibrary = std::string(SAMERTI_BINARY_DIR) + "/bin/libvosk.so";
-const std::string kModel = std::string(SAMERTI_BINARY_DIR) + "/speech-backend/model-ayat";
+const std::string kModel = [] {
+    const char* other = std::getenv("SPEECH_BENCH_MODEL");
+    return other != nullptr && *other != '\0'
+               ? std::string(other)
+               : std::string(SAMERTI_BINARY_DIR) + "/speech-backend/model-ayat";
+}();
+
+// A large hall, its reverberation loud (sox effects).
+const std::vector<std::string> kHall = {"reverb", "95", "20",       "100", "100",
+                                        "40",     "0",  "highpass", "100"};
 
 const std::string kGrammar = samerti::asreval::gameGrammar();
 
 // The recitation with the synthesiser's own silence cut, 0.5 s of silence before and exactly
-// kTrailingSeconds after, so the end of speech is known.
-std::vector<std::int16_t> recitation(const std::string& text) {
+// `trailing` seconds after, so the end of speech is known; then through `room` (sox effects; the
+// reverberation's tail lies within the trailing silence).
+std::vector<std::int16_t> recitation(const std::string& text,
+                                     const std::vector<std::string>& room = {},
+                                     double trailing = kTrailingSeconds) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("samerti-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -46,11 +66,32 @@ std::vector<std::int16_t> recitation(const std::string& text) {
     std::vector<std::int16_t> samples;
     std::string error;
     using samerti::asreval::runProgram;
+    std::vector<std::string> sox = {"sox",
+                                    "-R",
+                                    raw,
+                                    "-r",
+                                    "16000",
+                                    "-c",
+                                    "1",
+                                    "-b",
+                                    "16",
+                                    wav,
+                                    "silence",
+                                    "1",
+                                    "0.02",
+                                    "0.2%",
+                                    "reverse",
+                                    "silence",
+                                    "1",
+                                    "0.02",
+                                    "0.2%",
+                                    "reverse",
+                                    "pad",
+                                    "0.5",
+                                    std::to_string(trailing)};
+    sox.insert(sox.end(), room.begin(), room.end());
     if (!runProgram({"espeak-ng", "-v", "id+m1", "-s", "160", "-w", raw, "--", text}) ||
-        !runProgram({"sox", "-R",   raw,       "-r",      "16000", "-c",   "1",       "-b",
-                     "16",  wav,    "silence", "1",       "0.02",  "0.2%", "reverse", "silence",
-                     "1",   "0.02", "0.2%",    "reverse", "pad",   "0.5",  "1.0"}) ||
-        !samerti::asreval::readWav(wav, samples, error)) {
+        !runProgram(sox) || !samerti::asreval::readWav(wav, samples, error)) {
         samples.clear();
     }
     std::filesystem::remove_all(dir);
@@ -98,16 +139,18 @@ void BM_RecogniserCreate(benchmark::State& state) {
 }
 BENCHMARK(BM_RecogniserCreate)->Unit(benchmark::kMillisecond);
 
-void BM_Recitation(benchmark::State& state, const char* text) {
+void BM_Recitation(benchmark::State& state, const char* text, bool inAHall) {
     VoskLibrary& vosk = library();
     VoskModel* model = vosk.ok() ? vosk.model_new(kModel.c_str()) : nullptr;
-    const std::vector<std::int16_t> audio = recitation(text);
+    const double trailing = inAHall ? kHallTrailingSeconds : kTrailingSeconds;
+    const std::vector<std::int16_t> audio =
+        recitation(text, inAHall ? kHall : std::vector<std::string>{}, trailing);
     if (model == nullptr || audio.empty()) {
         state.SkipWithError("the model did not load or espeak-ng/sox could not be run");
         return;
     }
     const double audioSeconds = static_cast<double>(audio.size()) / 16000.0;
-    const double speechEnd = audioSeconds - kTrailingSeconds;
+    const double speechEnd = audioSeconds - trailing;
     double work = 0.0;
     double latency = 0.0;
     int completed = 0;
@@ -141,10 +184,15 @@ void BM_Recitation(benchmark::State& state, const char* text) {
     state.counters["latency_s"] = completed > 0 ? latency / completed : -1.0;
     vosk.model_free(model);
 }
-BENCHMARK_CAPTURE(BM_Recitation, short_allahu_akbar, "Allahu akbar")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Recitation, long_alfatihah_2, "Alhamdu lillahi rabbil alamin")
+BENCHMARK_CAPTURE(BM_Recitation, short_allahu_akbar, "Allahu akbar", false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Recitation, long_ikhlas_4, "Wa lam yakul lahu kufuwan ahad")
+BENCHMARK_CAPTURE(BM_Recitation, long_alfatihah_2, "Alhamdu lillahi rabbil alamin", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recitation, long_ikhlas_4, "Wa lam yakul lahu kufuwan ahad", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recitation, long_ikhlas_4_in_a_hall, "Wa lam yakul lahu kufuwan ahad", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recitation, other_speech_in_a_hall, "Tolong buka pintunya sekarang juga", true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -99,6 +99,9 @@ struct DecoderSettings {
     // each one not given is the room's). A reader heard dry, or heard and accepted, is judged
     // exactly as without the scaling. 0: the scaling from the start.
     int hearAgain = 0;
+    // (again-agrees) With hear-again: the second hearing is heard only as the phrase the first
+    // hearing's best path spelled (two hearings that agree). 0: as any phrase.
+    int againAgrees = 0;
 
     // Rejection
     double garbageEntry = 0.5;   // (garbage-entry) prior of "no phrase" against all phrases

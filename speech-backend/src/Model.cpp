@@ -142,6 +142,7 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"min-cepstral-swing", {&dec.minCepstralSwing, nullptr, nullptr, 0, 1e6}},
         {"cvn-max-fall", {&dec.cvnMaxFall, nullptr, nullptr, 0, 200}},
         {"hear-again", {nullptr, nullptr, &dec.hearAgain, 0, 1}},
+        {"again-agrees", {nullptr, nullptr, &dec.againAgrees, 0, 1}},
         {"max-peak-share", {&dec.maxPeakShare, nullptr, nullptr, 0, 1}},
         {"max-steady-peak-share", {&dec.maxSteadyPeakShare, nullptr, nullptr, 0, 1}},
         {"max-high-peak-share", {&dec.maxHighPeakShare, nullptr, nullptr, 0, 1}},
@@ -274,6 +275,10 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         // The second hearing is the scaled one, of the front end as it is.
         error = confPath.string() +
                 ": hear-again needs cvn-variances, and neither warp-factors nor high-voice-pitch";
+        return nullptr;
+    }
+    if (dec.againAgrees != 0 && dec.hearAgain == 0) {
+        error = confPath.string() + ": again-agrees needs hear-again";
         return nullptr;
     }
     if (dec.highVoicePitch > 0 && !dec.warpFactors.empty()) {

@@ -645,6 +645,10 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
         logDetail("no reader: its cepstra swing " + std::to_string(cepstralSwing_));
     }
     rejected = rejected || tone;
+    if (heardAgain_ && settings.againAgrees != 0 && bestText != firstBest_) {
+        rejected = true;
+        logDetail("heard again as another phrase than at first: " + firstBest_);
+    }
     if (!bestText.empty() && !phraseTexts_.contains(bestText)) {
         logDetail("best path spells no phrase: " + bestText);
     }
@@ -796,6 +800,7 @@ void Recognizer::completeUtterance() {
         // (At log level 2 every such utterance is heard again, so that the again thresholds
         // can be searched from the log; the first hearing's answer stands where it accepted.)
         if (rejected || logLevel() > 1) {
+            firstBest_ = spelled(decoder_->bestPath(), settings.maxGarbagePhones);
             hearAgain();
             std::vector<Alternative> again = grammarAlternatives();
             if (rejected) {

@@ -112,6 +112,7 @@ private:
     // hearing it again (judged by the again thresholds).
     std::vector<std::int16_t> heard_;
     bool heardAgain_ = false;
+    std::string firstBest_;  // what the first hearing's best path spelled (again-agrees)
     double warpFactor_ = 1.0;
     Cepstra cepstra_;              // a block's, at the utterance's warp
     std::int64_t blocksSeen_ = 0;  // blocks of the stream so far

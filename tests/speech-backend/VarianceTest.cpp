@@ -22,12 +22,12 @@ constexpr const char* kVariances =
     "cvn-variances 311 496 278 596 554 500 561 684 540 668 447 367 316\ncvn-strength 1\n";
 
 // A bare, reverberant room: a long tail, little noise.
-const std::vector<std::string> kHall = {"reverb", "88", "25", "95", "100", "25", "0",
-                                        "highpass", "100"};
+const std::vector<std::string> kHall = {"reverb", "88", "25",       "95", "100",
+                                        "25",     "0",  "highpass", "100"};
 
 // Larger still, and the reverberation louder.
-const std::vector<std::string> kLargeHall = {"reverb", "95", "20", "100", "100", "40", "0",
-                                             "highpass", "100"};
+const std::vector<std::string> kLargeHall = {"reverb", "95", "20",       "100", "100",
+                                             "40",     "0",  "highpass", "100"};
 
 std::vector<std::string> texts(const std::shared_ptr<const asr::Model>& model,
                                const Samples& audio) {
@@ -49,9 +49,8 @@ TEST(VarianceNormalisation, ReadersInAHallAreHeardAndItsKnocksAreNoReader) {
     asr::setLogLevel(-1);
     const TempFolder dir;
     std::string error;
-    const auto model =
-        asr::Model::load(modelWith(dir.root(), std::string(kVariances) + "min-cepstral-swing 75"),
-                         error);
+    const auto model = asr::Model::load(
+        modelWith(dir.root(), std::string(kVariances) + "min-cepstral-swing 75"), error);
     ASSERT_TRUE(model) << error;
     const struct {
         const char* what;
@@ -146,6 +145,7 @@ TEST(VarianceSettings, BadValuesAreRefusedWithTheReason) {
         {std::string(kVariances) + "min-cepstral-swing -1", "bad value for min-cepstral-swing"},
         {std::string(kVariances) + "cvn-max-fall loud", "bad value for cvn-max-fall"},
         {"hear-again 1", "hear-again needs cvn-variances"},
+        {std::string(kVariances) + "again-agrees 1", "again-agrees needs hear-again"},
         {std::string(kVariances) + "hear-again 2", "bad value for hear-again"},
         {std::string(kVariances) + "hear-again 1\nwarp-factors 0.9 1 1.1",
          "and neither warp-factors nor high-voice-pitch"},

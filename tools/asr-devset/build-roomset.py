@@ -638,6 +638,9 @@ def main():
     parser.add_argument("--fresh-seeds", metavar="YOUNG,GROWN",
                         help="draw room-fresh's voices from these seeds instead (a fresh split of "
                         "its own, for another decision; into another OUT)")
+    parser.add_argument("--reject-seed", type=int, metavar="SEED",
+                        help="draw reject-dev-young's voices from this seed instead (more other "
+                        "speech to tune on, from voices of its own; into another OUT)")
     parser.add_argument("--young-readings", type=int, default=1, metavar="N",
                         help="each young voice reads every phrase N times, the further times in "
                         "other tuning rooms")
@@ -665,7 +668,7 @@ def main():
         draw_voices(DEV_RANDOM_VOICES, "espeak-dev", "rd", DEV_RANDOM_COUNT, DEV_RANDOM_SEED, False)
     if args.only in (None, "reject-dev-young"):
         draw_voices(YOUNG_REJECT_VOICES, "espeak-young-reject", "yr", YOUNG_REJECT_COUNT,
-                    YOUNG_REJECT_SEED, True)
+                    args.reject_seed if args.reject_seed is not None else YOUNG_REJECT_SEED, True)
     if args.only in (None, "room-fresh"):
         young_seed, grown_seed = FRESH_YOUNG_SEED, FRESH_GROWN_SEED
         if args.fresh_seeds:

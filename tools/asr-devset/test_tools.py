@@ -147,7 +147,8 @@ class ThresholdSearch(unittest.TestCase):
         # Under strict first sets, loose fits are rejected. A phrase heard well again is gained;
         # another heard loosely again is gained only with other speech heard as loosely, which
         # --each-max-added 0 refuses; a wrong phrase the first hearing accepts stands; a reader
-        # heard dry has no second hearing.
+        # heard dry has no second hearing; a phrase first heard as another counts again only
+        # without --again-agrees.
         strict = "-0.001 0.2 -0.004 0.2 0.0003"
         good = ("a b", -0.004, 100, -100.0, -100.05, 1.0)
         loose = ("a b", -0.0069, 100, -100.35, -100.0, 0.25)
@@ -157,6 +158,7 @@ class ThresholdSearch(unittest.TestCase):
             (None, [(loose + (12.0,), loose)]),
             ("a b", [(("c d",) + good[1:] + (12.0,), good)]),
             ("a b", [loose + (40.0,)]),
+            ("a b", [(("c d",) + loose[1:] + (12.0,), good)]),
         ]
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "a.log")
@@ -169,12 +171,15 @@ class ThresholdSearch(unittest.TestCase):
                 [sys.executable, os.path.join(HERE, "tune-thresholds.py"), "--show", "1", "--again",
                  "--dry-fall", "20", "--dry-thresholds", strict, "--room-thresholds", strict,
                  *extra, path], capture_output=True, text=True, check=True).stdout.splitlines()[1]
-            self.assertIn("pooled: 1 phrases, 0 false", run())
-            self.assertIn("pooled: 2 phrases, 1 false", run("--each-max-added", "1"))
+            self.assertIn("pooled: 2 phrases, 0 false", run())
+            self.assertIn("pooled: 3 phrases, 1 false", run("--each-max-added", "1"))
+            self.assertIn("pooled: 1 phrases, 0 false", run("--again-agrees"))
             strict_point = tuple(float(x) for x in strict.split())
             loose_point = (-0.004, 0.2, -0.007, 0.2, 0.0003)
-            self.assertEqual(tt.score(recs, strict_point, (20.0, strict_point)), (0, 4, 0, 1))
-            self.assertEqual(tt.score(recs, strict_point, (20.0, strict_point), loose_point), (2, 4, 1, 1))
+            self.assertEqual(tt.score(recs, strict_point, (20.0, strict_point)), (0, 5, 0, 1))
+            self.assertEqual(tt.score(recs, strict_point, (20.0, strict_point), loose_point), (3, 5, 1, 1))
+            self.assertEqual(tt.score(recs, strict_point, (20.0, strict_point), loose_point, True),
+                             (2, 5, 1, 1))
 
 
 class RandomVoices(unittest.TestCase):

@@ -32,7 +32,8 @@ With --again (logs of a model with hear-again, at log level 2, where every utter
 dry is also heard again), the dry and room sets stay as given and only the again set is
 searched: what the first hearing accepts stands, and an utterance it rejects counts as heard
 if its second hearing passes. --each-max-added caps the false acceptances the second hearing
-adds on each tuning log (default 0).
+adds on each tuning log (default 0). With --again-agrees (again-agrees 1), a second hearing counts
+only as the phrase the first hearing's best path named.
 """
 
 import argparse
@@ -96,25 +97,33 @@ def accepted(u, min_margin, clarity, min_word, min_confidence, clear_margin):
     return margin >= allowed + clear_margin or u.get("share", 0.0) >= min_confidence
 
 
-def heard_texts(utterances, thresholds, dry=None, again=None):
+def second_hearing(u, agree=False):
+    """An utterance's second hearing, if it had one that may count (with agree, only one heard
+    as the phrase its first hearing named)."""
+    again = u.get("again")
+    return again if again and (not agree or again["text"] == u["text"]) else None
+
+
+def heard_texts(utterances, thresholds, dry=None, again=None, agree=False):
     """The phrases the recogniser hears in a recording's utterances; with again, an utterance
     its first hearing rejects is heard by its second hearing, if it had one."""
     heard = []
     for u in utterances:
+        second = second_hearing(u, agree)
         if accepted(u, *(dry[1] if dry and u.get("fall", 0.0) >= dry[0] else thresholds)):
             heard.append(u["text"])
-        elif again and "again" in u and accepted(u["again"], *again):
-            heard.append(u["again"]["text"])
+        elif again and second and accepted(second, *again):
+            heard.append(second["text"])
     return heard
 
 
-def score(recordings, thresholds, dry=None, again=None):
+def score(recordings, thresholds, dry=None, again=None, agree=False):
     """Correct, phrases, false, others; with dry = (dry-fall, thresholds), an utterance that
     falls that far is judged by the dry thresholds, as the recogniser does; with again, the
     second hearing by those thresholds."""
     correct = phrases = false = others = 0
     for expected, utterances in recordings:
-        heard = heard_texts(utterances, thresholds, dry, again)
+        heard = heard_texts(utterances, thresholds, dry, again, agree)
         if expected is None:
             others += 1
             false += bool(heard)
@@ -232,7 +241,7 @@ def search_dry(tune, falls, caps, max_false, fixed_dry=None):
     return found
 
 
-def search_again(tune, room, dry, caps):
+def search_again(tune, room, dry, caps, agree=False):
     """The again set, with the room and dry sets fixed: what the first hearing decides stands,
     and each recording it leaves open is scored on the second hearings of the utterances it
     rejected. Returns [(correct, -false, again point, false per log)], best first, among the
@@ -250,7 +259,8 @@ def search_again(tune, room, dry, caps):
             else:
                 rejected = [u for u in utterances if not accepted(
                     u, *(dry[1] if u.get("fall", 0.0) >= dry[0] else room))]
-                open_.append((expected, [u["again"] for u in rejected if "again" in u]))
+                seconds = [second_hearing(u, agree) for u in rejected]
+                open_.append((expected, [u for u in seconds if u]))
         first.append((correct, false, open_))
     found = []
     per_log = [grid_counts(open_) for _, _, open_ in first]
@@ -265,8 +275,8 @@ def search_again(tune, room, dry, caps):
     return found
 
 
-def figures(path, recordings, thresholds, dry=None, again=None):
-    correct, phrases, false, others = score(recordings, thresholds, dry, again)
+def figures(path, recordings, thresholds, dry=None, again=None, agree=False):
+    correct, phrases, false, others = score(recordings, thresholds, dry, again, agree)
     return (f"{path}: {100 * correct / max(phrases, 1):.1f} % / "
             f"{100 * false / max(others, 1):.1f} % ({false})")
 
@@ -297,6 +307,9 @@ def main():
     parser.add_argument("--each-max-added", type=int, default=0, metavar="E",
                         help="with --again, false acceptances the second hearing may add on "
                              "each tuning log (default 0)")
+    parser.add_argument("--again-agrees", action="store_true",
+                        help="with --again, a second hearing counts only as the phrase the first "
+                             "named (again-agrees 1)")
     args = parser.parse_args()
     if not 1 <= args.tune <= len(args.logs):
         parser.error("--tune must name between 1 and all of the logs")
@@ -327,11 +340,12 @@ def main():
         except ValueError:
             parser.error("--again needs one --dry-fall")
         dry, room = (fall, sets[0]), sets[1]
-        found = search_again(tune, room, dry, [args.each_max_added] * len(tune))
+        found = search_again(tune, room, dry, [args.each_max_added] * len(tune), args.again_agrees)
         print("again: min-margin margin-clarity min-word-margin min-confidence clear-margin")
         for correct, false, point, _ in found[: args.show]:
             results = [f"pooled: {correct} phrases, {-false} false"]
-            results += [figures(path, recordings, room, dry, point) for path, recordings in logs]
+            results += [figures(path, recordings, room, dry, point, args.again_agrees)
+                        for path, recordings in logs]
             print(" ".join(str(x) for x in point), " | ", "  ".join(results))
         return
 
