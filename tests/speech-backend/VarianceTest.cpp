@@ -29,6 +29,14 @@ const std::vector<std::string> kHall = {"reverb", "88", "25",       "95", "100",
 const std::vector<std::string> kLargeHall = {"reverb", "95", "20",       "100", "100",
                                              "40",     "0",  "highpass", "100"};
 
+std::size_t count(const std::string& log, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 std::vector<std::string> texts(const std::shared_ptr<const asr::Model>& model,
                                const Samples& audio) {
     std::vector<std::string> heard;
@@ -123,6 +131,16 @@ TEST(VarianceNormalisation, AnUtteranceIsHeardAgainScaledOnlyWhenTheFirstHearing
             EXPECT_EQ(both, texts(scaled, c.audio)) << c.what;
             secondHearings += isHeard(both) ? 1 : 0;
         }
+        // Logged for the threshold search, every utterance not heard dry is heard again, and
+        // the answers stay what they are without the log.
+        asr::setLogLevel(2);
+        ::testing::internal::CaptureStderr();
+        const auto logged = texts(again, c.audio);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        asr::setLogLevel(-1);
+        EXPECT_EQ(logged, both) << c.what;
+        EXPECT_EQ(count(log, "heard again"), count(log, "utterance: ") - count(log, " dB, dry"))
+            << c.what;
     }
     // The larger hall takes the readers' phrase from the first hearing; the second gives it back.
     EXPECT_EQ(secondHearings, 2);
