@@ -42,6 +42,12 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
                     in no adaptation and no tuning, every phrase read dry and in every held-out
                     room, every text of other speech once by every voice, dry or in a held-out
                     room in turn, slow to quick
+  room-reverb.tsv   tuned on: REVERB_COUNT young and as many grown espeak variants of our own
+                    (OUT/espeak-reverb-young, OUT/espeak-reverb), in no adaptation, every phrase
+                    read in each of two rooms more reverberant than any other tuning room
+                    (REVERB_ROOMS), every text of other speech once by every voice, dry or in
+                    one of them in turn: the tuning rooms' reverberation stops short of the
+                    held-out rooms' heaviest, where most falsely accepted other speech is heard
   adapt/            tuning voices and the adaptation voices (ADAPT_VOICES) in tuning rooms and
                     dry, at other speeds and pitches, with
                     transcriptions (adapt.fileids, adapt.transcription) for adapting the acoustic
@@ -138,6 +144,12 @@ FRESH_YOUNG_SEED = 37
 FRESH_GROWN_SEED = 41
 FRESH_COUNT = 8
 FRESH_VOICES = []
+# Voices of our own for room-reverb.tsv (hy001, ... and hg001, ...), each from a seed no other
+# draw uses.
+REVERB_YOUNG_SEED = 149
+REVERB_GROWN_SEED = 151
+REVERB_COUNT = 8
+REVERB_VOICES = []
 # The private espeak data folder of each prefix of our own variants.
 ESPEAK_PATHS = {}
 
@@ -156,6 +168,14 @@ TUNE_ROOMS = {
     "dry-telephone": ("", "sinc 300-3400 gain 4", [("whitenoise", 0.003)]),
     "kitchen-fan": ("50 40 55 100 6 -1", "highpass 150 lowpass 6500",
                     [("brownnoise", 0.05), ("hum", 0.01)]),
+}
+# Tuned on in room-reverb.tsv alone: a stairwell and a tiled hall, as reverberant as the
+# held-out rooms' heaviest, and unlike them in every other setting.
+REVERB_ROOMS = {
+    "stairwell-phone": ("85 35 90 100 20 -1", f"highpass 180 lowpass 6500 equalizer 2500 1q 5 {AGC}",
+                        [("pinknoise", 0.005)]),
+    "tiled-hall": ("90 15 100 100 30 0", "highpass 80 equalizer 900 1q -3",
+                   [("brownnoise", 0.02)]),
 }
 HELDOUT_ROOMS = {
     "moderate-laptop": ("62 45 60 100 10 0", "highpass 100 equalizer 3500 1.5q 5 lowpass 7000",
@@ -572,6 +592,20 @@ def plan(out):
                                   HELDOUT_ROOMS[room] if room else None, heard, latin))
         lines += other_speech(wav_dir, [("espeak", v) for v in FRESH_VOICES], HELDOUT_ROOMS,
                               others, speeds)
+    # Phrases and other speech in the reverberant tuning rooms.
+    if REVERB_VOICES:
+        wav_dir = os.path.join(out, "room-reverb")
+        lines = jobs.setdefault("room-reverb", [])
+        for p, (heard, latin) in enumerate(phrases):
+            for v, voice in enumerate(REVERB_VOICES):
+                for c, room in enumerate(REVERB_ROOMS):
+                    speed = SPEEDS[(p + v + c) % len(SPEEDS)]
+                    pitch = PITCHES[(p + 2 * v + c) % len(PITCHES)]
+                    name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room}"
+                    lines.append((wav_dir, name, "espeak", voice, speed, pitch, REVERB_ROOMS[room],
+                                  heard, latin))
+        lines += other_speech(wav_dir, [("espeak", v) for v in REVERB_VOICES], REVERB_ROOMS,
+                              others, speeds)
     adapt_dir = os.path.join(out, "adapt")
     adapt = jobs.setdefault("adapt", [])
     conditions = [None] + list(TUNE_ROOMS)
@@ -628,7 +662,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
     parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "room-dev-young",
                                                "slow-tune", "reject-tune", "reject-dev", "dev-dry",
-                                               "room-fresh", "reject-dev-young"],
+                                               "room-fresh", "reject-dev-young", "room-reverb"],
                         help="make this part alone (adapt-random: the random and young voices' "
                         "recordings of adapt/, listed in adapt/adapt-random.fileids and .transcription)")
     parser.add_argument("--random-voices", type=int, default=0, metavar="N",
@@ -675,6 +709,10 @@ def main():
             young_seed, grown_seed = (int(x) for x in args.fresh_seeds.split(","))
         draw_voices(FRESH_VOICES, "espeak-fresh-young", "fy", FRESH_COUNT, young_seed, True)
         draw_voices(FRESH_VOICES, "espeak-fresh", "fg", FRESH_COUNT, grown_seed, False)
+    if args.only in (None, "room-reverb"):
+        draw_voices(REVERB_VOICES, "espeak-reverb-young", "hy", REVERB_COUNT, REVERB_YOUNG_SEED,
+                    True)
+        draw_voices(REVERB_VOICES, "espeak-reverb", "hg", REVERB_COUNT, REVERB_GROWN_SEED, False)
     jobs = plan(out)
     listed = "adapt"
     if args.only == "adapt-random":

@@ -281,7 +281,8 @@ class RejectTune(unittest.TestCase):
 class RoomFresh(unittest.TestCase):
     def test_holds_only_its_own_voices_dry_and_in_the_held_out_rooms(self):
         seeds = [rs.RANDOM_SEED, rs.YOUNG_SEED, rs.YOUNG_DEV_SEED, rs.DEV_RANDOM_SEED,
-                 rs.YOUNG_REJECT_SEED, rs.FRESH_YOUNG_SEED, rs.FRESH_GROWN_SEED]
+                 rs.YOUNG_REJECT_SEED, rs.FRESH_YOUNG_SEED, rs.FRESH_GROWN_SEED,
+                 rs.REVERB_YOUNG_SEED, rs.REVERB_GROWN_SEED]
         self.assertEqual(len(seeds), len(set(seeds)))
         saved = list(rs.FRESH_VOICES)
         rs.FRESH_VOICES[:] = ["id+fy001", "id+fg001"]
@@ -304,6 +305,35 @@ class RoomFresh(unittest.TestCase):
         others = [job for job in fresh if not job[7]]
         self.assertEqual(len(others), len(rs.read_others()) * 2)
         self.assertLessEqual({repr(job[6]) for job in others}, conditions)
+
+
+class RoomReverb(unittest.TestCase):
+    def test_holds_its_own_voices_in_reverberant_tuning_rooms_that_are_not_held_out(self):
+        saved = list(rs.REVERB_VOICES)
+        rs.REVERB_VOICES[:] = ["id+hy001", "id+hg001"]
+        try:
+            jobs = rs.plan("/nowhere")
+        finally:
+            rs.REVERB_VOICES[:] = saved
+        reverb = jobs["room-reverb"]
+        self.assertEqual({job[3] for job in reverb}, {"id+hy001", "id+hg001"})
+        elsewhere = {job[3] for split, js in jobs.items() if split != "room-reverb" for job in js}
+        self.assertFalse(elsewhere & {"id+hy001", "id+hg001"})
+        names = [job[1] for job in reverb]
+        self.assertEqual(len(names), len(set(names)))
+        rooms = list(rs.REVERB_ROOMS.values())
+        for room in rooms:
+            self.assertNotIn(room, list(rs.HELDOUT_ROOMS.values()) + list(rs.TUNE_ROOMS.values()))
+        # More reverberant than every other tuning room.
+        reverberance = lambda room: float(room[0].split()[0]) if room[0] else 0.0  # noqa: E731
+        self.assertGreater(min(map(reverberance, rooms)),
+                           max(map(reverberance, rs.TUNE_ROOMS.values())))
+        phrases = [job for job in reverb if job[7]]
+        self.assertEqual({repr(job[6]) for job in phrases}, {repr(r) for r in rooms})
+        self.assertEqual(len(phrases), len(rs.read_phrases()) * 2 * len(rooms))
+        others = [job for job in reverb if not job[7]]
+        self.assertEqual(len(others), len(rs.read_others()) * 2)
+        self.assertLessEqual({repr(job[6]) for job in others}, {repr(r) for r in [None, *rooms]})
 
 
 class YoungReadings(unittest.TestCase):
