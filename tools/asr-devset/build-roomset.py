@@ -477,6 +477,23 @@ def other_speech(wav_dir, voices, rooms, others, speeds):
     return read_in_turn(wav_dir, voices, rooms, [("", text) for text in others], speeds, "o")
 
 
+def read_everywhere(wav_dir, voices, rooms, dry, phrases, others, speeds):
+    """Every phrase read by every espeak voice in every one of `rooms` (and first dry, with
+    `dry`), slow to quick, then every text of other speech once by each, dry or in one of the
+    rooms in turn."""
+    lines = []
+    conditions = ([None] if dry else []) + list(rooms)
+    for p, (heard, latin) in enumerate(phrases):
+        for v, voice in enumerate(voices):
+            for c, room in enumerate(conditions):
+                speed = SPEEDS[(p + v + c) % len(SPEEDS)]
+                pitch = PITCHES[(p + 2 * v + c) % len(PITCHES)]
+                name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
+                lines.append((wav_dir, name, "espeak", voice, speed, pitch,
+                              rooms[room] if room else None, heard, latin))
+    return lines + other_speech(wav_dir, [("espeak", v) for v in voices], rooms, others, speeds)
+
+
 def plan(out):
     phrases = read_phrases()
     others = read_others()
@@ -579,33 +596,12 @@ def plan(out):
             TUNE_ROOMS, others, speeds)
     # Voices that nothing was chosen on, dry and in the held-out rooms.
     if FRESH_VOICES:
-        wav_dir = os.path.join(out, "room-fresh")
-        lines = jobs.setdefault("room-fresh", [])
-        fresh_rooms = [None] + list(HELDOUT_ROOMS)
-        for p, (heard, latin) in enumerate(phrases):
-            for v, voice in enumerate(FRESH_VOICES):
-                for c, room in enumerate(fresh_rooms):
-                    speed = SPEEDS[(p + v + c) % len(SPEEDS)]
-                    pitch = PITCHES[(p + 2 * v + c) % len(PITCHES)]
-                    name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room or 'dry'}"
-                    lines.append((wav_dir, name, "espeak", voice, speed, pitch,
-                                  HELDOUT_ROOMS[room] if room else None, heard, latin))
-        lines += other_speech(wav_dir, [("espeak", v) for v in FRESH_VOICES], HELDOUT_ROOMS,
-                              others, speeds)
+        jobs["room-fresh"] = read_everywhere(os.path.join(out, "room-fresh"), FRESH_VOICES,
+                                             HELDOUT_ROOMS, True, phrases, others, speeds)
     # Phrases and other speech in the reverberant tuning rooms.
     if REVERB_VOICES:
-        wav_dir = os.path.join(out, "room-reverb")
-        lines = jobs.setdefault("room-reverb", [])
-        for p, (heard, latin) in enumerate(phrases):
-            for v, voice in enumerate(REVERB_VOICES):
-                for c, room in enumerate(REVERB_ROOMS):
-                    speed = SPEEDS[(p + v + c) % len(SPEEDS)]
-                    pitch = PITCHES[(p + 2 * v + c) % len(PITCHES)]
-                    name = f"p{p + 1}-{slug(voice)}-{speed[0]}-{room}"
-                    lines.append((wav_dir, name, "espeak", voice, speed, pitch, REVERB_ROOMS[room],
-                                  heard, latin))
-        lines += other_speech(wav_dir, [("espeak", v) for v in REVERB_VOICES], REVERB_ROOMS,
-                              others, speeds)
+        jobs["room-reverb"] = read_everywhere(os.path.join(out, "room-reverb"), REVERB_VOICES,
+                                              REVERB_ROOMS, False, phrases, others, speeds)
     adapt_dir = os.path.join(out, "adapt")
     adapt = jobs.setdefault("adapt", [])
     conditions = [None] + list(TUNE_ROOMS)

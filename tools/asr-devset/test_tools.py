@@ -278,24 +278,31 @@ class RejectTune(unittest.TestCase):
         self.assertEqual(len(sounds), len(kinds) * len(rs.TUNE_ROOMS) * len(rs.REJECT_LEVELS))
 
 
+def own_voices_split(test, listed, split, voices):
+    """The jobs of `split` with `voices` drawn into `listed` (a build-roomset voice list),
+    checked to be read by those voices alone, none of them elsewhere, under names of their own."""
+    saved = list(listed)
+    listed[:] = voices
+    try:
+        jobs = rs.plan("/nowhere")
+    finally:
+        listed[:] = saved
+    own = jobs[split]
+    test.assertEqual({job[3] for job in own}, set(voices))
+    elsewhere = {job[3] for name, js in jobs.items() if name != split for job in js}
+    test.assertFalse(elsewhere & set(voices))
+    names = [job[1] for job in own]
+    test.assertEqual(len(names), len(set(names)))
+    return own
+
+
 class RoomFresh(unittest.TestCase):
     def test_holds_only_its_own_voices_dry_and_in_the_held_out_rooms(self):
         seeds = [rs.RANDOM_SEED, rs.YOUNG_SEED, rs.YOUNG_DEV_SEED, rs.DEV_RANDOM_SEED,
                  rs.YOUNG_REJECT_SEED, rs.FRESH_YOUNG_SEED, rs.FRESH_GROWN_SEED,
                  rs.REVERB_YOUNG_SEED, rs.REVERB_GROWN_SEED]
         self.assertEqual(len(seeds), len(set(seeds)))
-        saved = list(rs.FRESH_VOICES)
-        rs.FRESH_VOICES[:] = ["id+fy001", "id+fg001"]
-        try:
-            jobs = rs.plan("/nowhere")
-        finally:
-            rs.FRESH_VOICES[:] = saved
-        fresh = jobs["room-fresh"]
-        self.assertEqual({job[3] for job in fresh}, {"id+fy001", "id+fg001"})
-        elsewhere = {job[3] for split, js in jobs.items() if split != "room-fresh" for job in js}
-        self.assertFalse(elsewhere & {"id+fy001", "id+fg001"})
-        names = [job[1] for job in fresh]
-        self.assertEqual(len(names), len(set(names)))
+        fresh = own_voices_split(self, rs.FRESH_VOICES, "room-fresh", ["id+fy001", "id+fg001"])
         conditions = {repr(r) for r in [None, *rs.HELDOUT_ROOMS.values()]}
         phrases = [job for job in fresh if job[7]]
         self.assertEqual({repr(job[6]) for job in phrases}, conditions)
@@ -309,18 +316,7 @@ class RoomFresh(unittest.TestCase):
 
 class RoomReverb(unittest.TestCase):
     def test_holds_its_own_voices_in_reverberant_tuning_rooms_that_are_not_held_out(self):
-        saved = list(rs.REVERB_VOICES)
-        rs.REVERB_VOICES[:] = ["id+hy001", "id+hg001"]
-        try:
-            jobs = rs.plan("/nowhere")
-        finally:
-            rs.REVERB_VOICES[:] = saved
-        reverb = jobs["room-reverb"]
-        self.assertEqual({job[3] for job in reverb}, {"id+hy001", "id+hg001"})
-        elsewhere = {job[3] for split, js in jobs.items() if split != "room-reverb" for job in js}
-        self.assertFalse(elsewhere & {"id+hy001", "id+hg001"})
-        names = [job[1] for job in reverb]
-        self.assertEqual(len(names), len(set(names)))
+        reverb = own_voices_split(self, rs.REVERB_VOICES, "room-reverb", ["id+hy001", "id+hg001"])
         rooms = list(rs.REVERB_ROOMS.values())
         for room in rooms:
             self.assertNotIn(room, list(rs.HELDOUT_ROOMS.values()) + list(rs.TUNE_ROOMS.values()))
