@@ -579,6 +579,31 @@ std::string Recognizer::rejectedText() const {
     return grammar_ && grammar_->listsUnknown ? std::string(kUnknownWord) : std::string();
 }
 
+std::string Recognizer::toneReason() const {
+    const DecoderSettings& settings = model_->decoderSettings();
+    if (settings.maxPeakShare > 0) {
+        const double share = toneMeter_.peakShare();
+        if (share > settings.maxPeakShare) {
+            return "a tone, not speech: " + std::to_string(share) + " of its energy in one peak";
+        }
+    }
+    if (settings.maxSteadyPeakShare > 0) {
+        const double share = toneMeter_.steadyPeakShare();
+        if (share > settings.maxSteadyPeakShare) {
+            return "a tone, not speech: three quarters of its loud frames hold " +
+                   std::to_string(share) + " of their energy in one peak";
+        }
+    }
+    if (settings.maxHighPeakShare > 0) {
+        const double share = toneMeter_.highPeakShare();
+        if (share > settings.maxHighPeakShare) {
+            return "a tone, not speech: its loudest frames hold " + std::to_string(share) +
+                   " of their energy in one peak above 1 kHz";
+        }
+    }
+    return {};
+}
+
 std::vector<Alternative> Recognizer::grammarAlternatives() const {
     const DecoderSettings& settings = model_->decoderSettings();
     const DecodedPath best = decoder_->bestPath();
@@ -612,37 +637,16 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
         rejected = true;
     }
     // A pure tone, steady or gliding, is no reader, however well some phrase fits it.
-    bool tone = false;
-    if (settings.maxPeakShare > 0) {
-        const double share = toneMeter_.peakShare();
-        if (share > settings.maxPeakShare) {
-            tone = true;
-            logDetail("a tone, not speech: " + std::to_string(share) +
-                      " of its energy in one peak");
-        }
-    }
-    if (settings.maxSteadyPeakShare > 0 && !tone) {
-        const double share = toneMeter_.steadyPeakShare();
-        if (share > settings.maxSteadyPeakShare) {
-            tone = true;
-            logDetail("a tone, not speech: three quarters of its loud frames hold " +
-                      std::to_string(share) + " of their energy in one peak");
-        }
-    }
-    if (settings.maxHighPeakShare > 0 && !tone) {
-        const double share = toneMeter_.highPeakShare();
-        if (share > settings.maxHighPeakShare) {
-            tone = true;
-            logDetail("a tone, not speech: its loudest frames hold " + std::to_string(share) +
-                      " of their energy in one peak above 1 kHz");
-        }
-    }
+    std::string notReader = toneReason();
     // A knock, a clap, a breath or a hiss barely changes the shape of its spectrum, where a
     // reader's vowels and consonants swing every cepstrum widely.
-    if (settings.minCepstralSwing > 0 && !tone && cepstralSwing_ >= 0 &&
+    if (settings.minCepstralSwing > 0 && notReader.empty() && cepstralSwing_ >= 0 &&
         cepstralSwing_ < settings.minCepstralSwing) {
-        tone = true;
-        logDetail("no reader: its cepstra swing " + std::to_string(cepstralSwing_));
+        notReader = "no reader: its cepstra swing " + std::to_string(cepstralSwing_);
+    }
+    const bool tone = !notReader.empty();
+    if (tone) {
+        logDetail(notReader);
     }
     rejected = rejected || tone;
     if (heardAgain_ && settings.againAgrees != 0 && bestText != firstBest_) {
@@ -794,8 +798,10 @@ void Recognizer::completeUtterance() {
     };
     std::vector<WordTime> words = wordTimes();
     const DecoderSettings& settings = model_->decoderSettings();
+    // (A tone is one however it is heard: the tone meter hears the audio as it is.)
     if (grammar_ && settings.hearAgain != 0 &&
-        !(settings.dryFall > 0 && toneMeter_.sharpestFall() >= settings.dryFall)) {
+        !(settings.dryFall > 0 && toneMeter_.sharpestFall() >= settings.dryFall) &&
+        toneReason().empty()) {
         const bool rejected = alternatives.empty() || alternatives.front().text == rejectedText();
         // (At log level 2 every such utterance is heard again, so that the again thresholds
         // can be searched from the log; the first hearing's answer stands where it accepted.)

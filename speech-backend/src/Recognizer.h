@@ -82,6 +82,8 @@ private:
     void hearAgain();
     // Ends the utterance in the decoders and queues its result.
     void completeUtterance();
+    // Why the utterance is a tone and no reader, by the tone meter (empty: it may be a reader).
+    [[nodiscard]] std::string toneReason() const;
     [[nodiscard]] std::vector<Alternative> grammarAlternatives() const;
     [[nodiscard]] std::vector<Alternative> englishAlternatives() const;
     [[nodiscard]] std::string rejectedText() const;

@@ -146,17 +146,24 @@ Samples soxSound(const std::string& make, const std::vector<std::string>& room) 
     return runAndRead({first, second}, heard, "sox");
 }
 
-std::string refusal(const std::filesystem::path& folder, const std::string& extra) {
+const std::vector<std::string> kSecondHearing = {
+    "cvn-variances",        "cvn-strength",      "min-cepstral-swing",   "hear-again",
+    "again-agrees",         "again-min-margin",  "again-margin-clarity", "again-min-word-margin",
+    "again-min-confidence", "again-clear-margin"};
+
+std::string refusal(const std::filesystem::path& folder, const std::string& extra,
+                    const std::vector<std::string>& without) {
     std::string error;
-    if (asr::Model::load(modelWith(folder, extra), error)) {
+    if (asr::Model::load(modelWith(folder, extra, without), error)) {
         return {};
     }
     return error.empty() ? std::string("refused without a reason") : error;
 }
 
-void expectRefused(const std::string& extra, const std::string& reason) {
+void expectRefused(const std::string& extra, const std::string& reason,
+                   const std::vector<std::string>& without) {
     const TempFolder dir;
-    const std::string error = refusal(dir.root(), extra);
+    const std::string error = refusal(dir.root(), extra, without);
     EXPECT_NE(error.find(reason), std::string::npos) << extra << ": " << error;
 }
 

@@ -24,11 +24,16 @@ using Samples = std::vector<std::int16_t>;
 [[nodiscard]] std::filesystem::path modelWith(const std::filesystem::path& folder,
                                               const std::string& extra,
                                               const std::vector<std::string>& without = {});
-// Why such a copy with `extra` is refused ("" when it loads).
-[[nodiscard]] std::string refusal(const std::filesystem::path& folder, const std::string& extra);
-// Fails the test unless a copy of the built model with `extra` is refused for `reason` (a part
-// of the message).
-void expectRefused(const std::string& extra, const std::string& reason);
+// The built model's settings of its second, scaled hearing: without them it hears every
+// utterance once, unscaled, as the front-end and threshold tests mean.
+extern const std::vector<std::string> kSecondHearing;
+// Why such a copy with `extra` (and without `without`) is refused ("" when it loads).
+[[nodiscard]] std::string refusal(const std::filesystem::path& folder, const std::string& extra,
+                                  const std::vector<std::string>& without = {});
+// Fails the test unless a copy of the built model with `extra` (and without `without`) is
+// refused for `reason` (a part of the message).
+void expectRefused(const std::string& extra, const std::string& reason,
+                   const std::vector<std::string>& without = {});
 // The build's packed model archive, in the asset folder the tests run with.
 [[nodiscard]] std::filesystem::path modelArchivePath();
 // A copy of the built model folder at `folder`/model whose files link to the originals, so a

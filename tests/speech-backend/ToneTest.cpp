@@ -359,7 +359,7 @@ TEST(DryThresholds, ADryReaderAndAReaderInARoomAreJudgedApart) {
     for (const auto& c : cases) {
         const TempFolder dir;
         std::string error;
-        const auto model = asr::Model::load(modelWith(dir.root(), c.extra), error);
+        const auto model = asr::Model::load(modelWith(dir.root(), c.extra, kSecondHearing), error);
         ASSERT_TRUE(model) << error;
         const Heard fromDry = hear(model, dry);
         const Heard fromHall = hear(model, hall);

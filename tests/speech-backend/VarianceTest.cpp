@@ -58,7 +58,8 @@ TEST(VarianceNormalisation, ReadersInAHallAreHeardAndItsKnocksAreNoReader) {
     const TempFolder dir;
     std::string error;
     const auto model = asr::Model::load(
-        modelWith(dir.root(), std::string(kVariances) + "min-cepstral-swing 75"), error);
+        modelWith(dir.root(), std::string(kVariances) + "min-cepstral-swing 75", kSecondHearing),
+        error);
     ASSERT_TRUE(model) << error;
     const struct {
         const char* what;
@@ -94,12 +95,13 @@ TEST(VarianceNormalisation, AnUtteranceIsHeardAgainScaledOnlyWhenTheFirstHearing
     const TempFolder dir;
     std::string error;
     const std::string scaling = std::string(kVariances) + "min-cepstral-swing 75\n";
-    const auto plain = asr::Model::load(modelWith(dir.root() / "plain", ""), error);
+    const auto plain = asr::Model::load(modelWith(dir.root() / "plain", "", kSecondHearing), error);
     ASSERT_TRUE(plain) << error;
-    const auto scaled = asr::Model::load(modelWith(dir.root() / "scaled", scaling), error);
+    const auto scaled =
+        asr::Model::load(modelWith(dir.root() / "scaled", scaling, kSecondHearing), error);
     ASSERT_TRUE(scaled) << error;
-    const auto again =
-        asr::Model::load(modelWith(dir.root() / "again", scaling + "hear-again 1"), error);
+    const auto again = asr::Model::load(
+        modelWith(dir.root() / "again", scaling + "hear-again 1", kSecondHearing), error);
     ASSERT_TRUE(again) << error;
     const struct {
         const char* what;
@@ -171,7 +173,7 @@ TEST(VarianceSettings, BadValuesAreRefusedWithTheReason) {
         {std::string(kVariances) + "again-min-confidence 2", "bad value for again-min-confidence"},
     };
     for (const auto& c : cases) {
-        expectRefused(c.lines, c.reason);
+        expectRefused(c.lines, c.reason, kSecondHearing);
     }
 }
 

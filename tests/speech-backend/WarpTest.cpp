@@ -56,7 +56,7 @@ protected:
         asr::setLogLevel(-1);
         dir_ = new TempFolder();
         std::string error;
-        model_ = asr::Model::load(modelWith(dir_->root(), "warp-factors 0.88, 0.94, 1, 1.06, 1.12"),
+        model_ = asr::Model::load(modelWith(dir_->root(), "warp-factors 0.88, 0.94, 1, 1.06, 1.12", kSecondHearing),
                                   error);
         loadError_ = error;
     }
@@ -109,7 +109,7 @@ TEST_F(Warping, EachUtteranceIsHeardAtTheWarpThatFitsItsReader) {
 TEST_F(Warping, NoWarpHearsAsTheDecodersOwnFrontEnd) {
     const TempFolder dir;
     std::string error;
-    const auto unwarped = asr::Model::load(modelWith(dir.root(), "warp-factors 1"), error);
+    const auto unwarped = asr::Model::load(modelWith(dir.root(), "warp-factors 1", kSecondHearing), error);
     ASSERT_TRUE(unwarped) << error;
     const auto plain = asr::Model::load(modelPath(), error);
     ASSERT_TRUE(plain) << error;
@@ -262,7 +262,7 @@ TEST(Resampler, AYoungReaderIsHeardAtTheWarpThatBringsHerDown) {
     for (const auto& c : cases) {
         const TempFolder dir;
         std::string error;
-        const auto model = asr::Model::load(modelWith(dir.root(), c.settings), error);
+        const auto model = asr::Model::load(modelWith(dir.root(), c.settings, kSecondHearing), error);
         ASSERT_TRUE(model) << error;
         Samples audio = c.young;
         append(audio, synthesise("Malikin nas"));
@@ -293,7 +293,7 @@ TEST(WarpSettings, BadValuesAreRefusedWithTheReason) {
         {"high-voice-pitch 250\nwarp-factors 1,0.8", "set one"},
     };
     for (const auto& c : cases) {
-        expectRefused(c.lines, c.reason);
+        expectRefused(c.lines, c.reason, kSecondHearing);
     }
 }
 
