@@ -805,8 +805,11 @@ void Recognizer::completeUtterance() {
         const bool rejected = alternatives.empty() || alternatives.front().text == rejectedText();
         // (At log level 2 every such utterance is heard again, so that the again thresholds
         // can be searched from the log; the first hearing's answer stands where it accepted.)
-        if (rejected || logLevel() > 1) {
-            firstBest_ = spelled(decoder_->bestPath(), settings.maxGarbagePhones);
+        firstBest_ = spelled(decoder_->bestPath(), settings.maxGarbagePhones);
+        // With again-agrees, a first hearing whose best path spells no phrase leaves the second
+        // nothing it could be heard as.
+        const bool couldAgree = settings.againAgrees == 0 || phraseTexts_.contains(firstBest_);
+        if ((rejected && couldAgree) || logLevel() > 1) {
             hearAgain();
             std::vector<Alternative> again = grammarAlternatives();
             if (rejected) {

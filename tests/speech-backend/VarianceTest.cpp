@@ -148,6 +148,46 @@ TEST(VarianceNormalisation, AnUtteranceIsHeardAgainScaledOnlyWhenTheFirstHearing
     EXPECT_EQ(secondHearings, 2);
 }
 
+// As built, with again-agrees: an utterance whose first best path spells no phrase is not heard
+// again, since the second hearing could agree with nothing; one whose path spells a phrase it
+// rejects is.
+TEST(VarianceNormalisation, TheBuiltModelHearsAgainOnlyWhatCouldAgree) {
+    std::string error;
+    const auto model = asr::Model::load(modelPath(), error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_NE(model->decoderSettings().againAgrees, 0);
+    Samples audio = synthesise("Halo apakah kamu bisa mendengar saya", "id+m3", 140, kHall);
+    append(audio, synthesise("Aduh gelap sekali di sini", "id+f2", 140, kHall));
+    append(audio, silence(2.0));
+    asr::setLogLevel(1);
+    ::testing::internal::CaptureStderr();
+    const auto heard = texts(model, audio);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    asr::setLogLevel(-1);
+    ASSERT_FALSE(heard.empty()) << log;
+    for (const auto& text : heard) {
+        EXPECT_EQ(text, "[unk]") << log;
+    }
+    // Each utterance's lines end with its result; its first best path is the first hearing's.
+    int spelledNothing = 0;
+    int spelledAPhrase = 0;
+    std::size_t from = 0;
+    for (std::size_t end = log.find("utterance: "); end != std::string::npos;
+         from = end + 1, end = log.find("utterance: ", from)) {
+        const std::string lines = log.substr(from, end - from);
+        const bool again = lines.find("heard again") != std::string::npos;
+        if (lines.find("best path: , margin") == lines.find("best path: ")) {
+            ++spelledNothing;
+            EXPECT_FALSE(again) << lines;
+        } else if (lines.find(" dB, dry") == std::string::npos) {
+            ++spelledAPhrase;
+            EXPECT_TRUE(again) << lines;
+        }
+    }
+    EXPECT_GT(spelledNothing, 0) << log;
+    EXPECT_GT(spelledAPhrase, 0) << log;
+}
+
 TEST(VarianceSettings, BadValuesAreRefusedWithTheReason) {
     struct Case {
         std::string lines;
