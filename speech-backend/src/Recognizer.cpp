@@ -375,17 +375,21 @@ void Recognizer::hear(std::span<const std::int16_t> block) {
         return;
     }
     if (warp_ != nullptr) {
-        cepstra_.values.clear();
-        warp_->process(block, cepstra_);
-        scaleCepstra(cepstra_);
-        decoder_->processCepstra(cepstra_);
-        phoneLoop_->processCepstra(cepstra_);
+        hearAtWarp(block);
         return;
     }
     decoder_->process(block);
     if (phoneLoop_) {
         phoneLoop_->process(block);
     }
+}
+
+void Recognizer::hearAtWarp(std::span<const std::int16_t> samples) {
+    cepstra_.values.clear();
+    warp_->process(samples, cepstra_);
+    scaleCepstra(cepstra_);
+    decoder_->processCepstra(cepstra_);
+    phoneLoop_->processCepstra(cepstra_);
 }
 
 std::vector<float> Recognizer::utteranceMean(const std::vector<double>& sum, int frames) const {
@@ -579,6 +583,11 @@ std::string Recognizer::rejectedText() const {
     return grammar_ && grammar_->listsUnknown ? std::string(kUnknownWord) : std::string();
 }
 
+bool Recognizer::heardDry() const {
+    const DecoderSettings& settings = model_->decoderSettings();
+    return settings.dryFall > 0 && toneMeter_.sharpestFall() >= settings.dryFall;
+}
+
 std::string Recognizer::toneReason() const {
     const DecoderSettings& settings = model_->decoderSettings();
     if (settings.maxPeakShare > 0) {
@@ -626,8 +635,7 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
         phraseFit(phraseSegments, decoder_->garbagePhoneScore()) / frames - loopPerFrame;
     // A reader heard dry is judged by thresholds of its own: reverberation and noise make any
     // speech fit some phrase more easily, so the room's thresholds are the stricter.
-    const double fall = usesToneMeter(settings) ? toneMeter_.sharpestFall() : 0.0;
-    const bool dry = settings.dryFall > 0 && fall >= settings.dryFall;
+    const bool dry = heardDry();
     const RejectionThresholds& limits = heardAgain_ ? settings.againThresholds
                                         : dry       ? settings.dryThresholds
                                                     : settings.thresholds;
@@ -670,7 +678,8 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
             logDetail("tone: peak share " + std::to_string(toneMeter_.peakShare()) + ", steady " +
                       std::to_string(toneMeter_.steadyPeakShare()) + ", high " +
                       std::to_string(toneMeter_.highPeakShare()));
-            logDetail("fall: " + std::to_string(fall) + " dB" + (dry ? ", dry" : ""));
+            logDetail("fall: " + std::to_string(toneMeter_.sharpestFall()) + " dB" +
+                      (dry ? ", dry" : ""));
         }
         std::string heard = "phone loop:";
         for (const auto& segment : loopSegments) {
@@ -770,11 +779,7 @@ void Recognizer::hearAgain() {
     Cepstra cepstra;
     plain_->process(held, cepstra);
     hearWarped(*plain_, cepstra, cepstraMean(cepstra));
-    cepstra_.values.clear();
-    plain_->process(heard.subspan(held.size()), cepstra_);
-    scaleCepstra(cepstra_);
-    decoder_->processCepstra(cepstra_);
-    phoneLoop_->processCepstra(cepstra_);
+    hearAtWarp(heard.subspan(held.size()));
     endUtterance();
 }
 
@@ -799,9 +804,7 @@ void Recognizer::completeUtterance() {
     std::vector<WordTime> words = wordTimes();
     const DecoderSettings& settings = model_->decoderSettings();
     // (A tone is one however it is heard: the tone meter hears the audio as it is.)
-    if (grammar_ && settings.hearAgain != 0 &&
-        !(settings.dryFall > 0 && toneMeter_.sharpestFall() >= settings.dryFall) &&
-        toneReason().empty()) {
+    if (grammar_ && settings.hearAgain != 0 && !heardDry() && toneReason().empty()) {
         const bool rejected = alternatives.empty() || alternatives.front().text == rejectedText();
         // (At log level 2 every such utterance is heard again, so that the again thresholds
         // can be searched from the log; the first hearing's answer stands where it accepted.)

@@ -66,6 +66,8 @@ private:
     void warpHighVoice();
     // The held audio heard as it is, normalised by its own mean.
     void hearHeldAudio();
+    // Both decoders hear `samples` as cepstra at the utterance's warp (warp_), scaled.
+    void hearAtWarp(std::span<const std::int16_t> samples);
     // Both decoders hear the held audio's cepstra at `warp`, and the rest of the utterance too.
     void hearWarped(WarpedFrontEnd& warp, const Cepstra& cepstra, const std::vector<float>& mean);
     // With cvn-variances: measures the scaling from the held audio's cepstra (about `mean`).
@@ -82,6 +84,8 @@ private:
     void hearAgain();
     // Ends the utterance in the decoders and queues its result.
     void completeUtterance();
+    // Whether the utterance was heard dry (dry-fall).
+    [[nodiscard]] bool heardDry() const;
     // Why the utterance is a tone and no reader, by the tone meter (empty: it may be a reader).
     [[nodiscard]] std::string toneReason() const;
     [[nodiscard]] std::vector<Alternative> grammarAlternatives() const;
@@ -106,10 +110,10 @@ private:
     std::vector<std::unique_ptr<WarpedFrontEnd>> warps_;
     // With cvn-variances and no warp: the unwarped front end, whose cepstra can be scaled.
     std::unique_ptr<WarpedFrontEnd> plain_;
-    WarpedFrontEnd* warp_ = nullptr;                      // the utterance's, once chosen
-    std::vector<float> cvnMean_;   // the utterance's mean, which cvnScale_ scales about
-    std::vector<float> cvnScale_;  // per cepstrum; empty: heard unscaled
-    double cepstralSwing_ = -1.0;  // of the utterance's start, measured with cvnScale_ (-1: not)
+    WarpedFrontEnd* warp_ = nullptr;  // the utterance's, once chosen
+    std::vector<float> cvnMean_;      // the utterance's mean, which cvnScale_ scales about
+    std::vector<float> cvnScale_;     // per cepstrum; empty: heard unscaled
+    double cepstralSwing_ = -1.0;     // of the utterance's start, measured with cvnScale_ (-1: not)
     // With hear-again: the utterance's audio as the decoders heard it, and whether they are
     // hearing it again (judged by the again thresholds).
     std::vector<std::int16_t> heard_;

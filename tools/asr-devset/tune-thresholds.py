@@ -104,13 +104,19 @@ def second_hearing(u, agree=False):
     return again if again and (not agree or again["text"] == u["text"]) else None
 
 
+def first_accepted(u, thresholds, dry=None):
+    """The first hearing's decision: with dry = (dry-fall, thresholds), an utterance that falls
+    that far is judged by the dry thresholds, as the recogniser does."""
+    return accepted(u, *(dry[1] if dry and u.get("fall", 0.0) >= dry[0] else thresholds))
+
+
 def heard_texts(utterances, thresholds, dry=None, again=None, agree=False):
     """The phrases the recogniser hears in a recording's utterances; with again, an utterance
     its first hearing rejects is heard by its second hearing, if it had one."""
     heard = []
     for u in utterances:
         second = second_hearing(u, agree)
-        if accepted(u, *(dry[1] if dry and u.get("fall", 0.0) >= dry[0] else thresholds)):
+        if first_accepted(u, thresholds, dry):
             heard.append(u["text"])
         elif again and second and accepted(second, *again):
             heard.append(second["text"])
@@ -257,9 +263,8 @@ def search_again(tune, room, dry, caps, agree=False):
             elif expected is not None and expected in heard:
                 correct += 1
             else:
-                rejected = [u for u in utterances if not accepted(
-                    u, *(dry[1] if u.get("fall", 0.0) >= dry[0] else room))]
-                seconds = [second_hearing(u, agree) for u in rejected]
+                seconds = [second_hearing(u, agree) for u in utterances
+                           if not first_accepted(u, room, dry)]
                 open_.append((expected, [u for u in seconds if u]))
         first.append((correct, false, open_))
     found = []
