@@ -441,6 +441,24 @@ std::vector<std::string> segmentWords(ps_seg_t* seg) {
 
 }  // namespace
 
+Decoder::PartialPath Decoder::partialPath() const {
+    PartialPath partial;
+    partial.words = segmentWords(ps_seg_iter(ps_));
+    int lastWordEnd = -1;
+    int end = -1;
+    for (ps_seg_t* seg = ps_seg_iter(ps_); seg != nullptr; seg = ps_seg_next(seg)) {
+        int start = 0;
+        ps_seg_frames(seg, &start, &end);
+        if (const char* word = ps_seg_word(seg); word != nullptr && !isFiller(word)) {
+            lastWordEnd = end;
+        }
+    }
+    if (lastWordEnd >= 0) {
+        partial.trailingFrames = end - lastWordEnd;
+    }
+    return partial;
+}
+
 DecodedPath Decoder::bestPath() const {
     int32 score = 0;
     ps_get_hyp(ps_, &score);

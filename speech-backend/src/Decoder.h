@@ -221,6 +221,13 @@ public:
     [[nodiscard]] double garbagePhoneScore() const;
     // During an utterance: the best words so far.
     [[nodiscard]] std::vector<std::string> partialWords() const;
+    // During an utterance: the best path so far (words as in bestPath) and the frames of
+    // fillers it holds after its last word (-1: it has no word).
+    struct PartialPath {
+        std::vector<std::string> words;
+        int trailingFrames = -1;
+    };
+    [[nodiscard]] PartialPath partialPath() const;
 
     [[nodiscard]] bool hasWord(const std::string& word) const;
 

@@ -37,8 +37,16 @@ void EndPointer::reset() {
     inUtterance_ = false;
     recentLoud_ = 0;
     quietRun_ = 0;
+    tailRun_ = 0;
     speechBlocks_ = 0;
     utteranceBlocks_ = 0;
+}
+
+void EndPointer::endInTail() {
+    if (inUtterance_) {
+        tailCeiling_ = peak_ - settings_.phraseEndDb;
+    }
+    reset();
 }
 
 EndPointer::Event EndPointer::push(std::span<const std::int16_t> block) {
@@ -48,8 +56,12 @@ EndPointer::Event EndPointer::push(std::span<const std::int16_t> block) {
         haveBackground_ = true;
     }
     const bool audible = level >= settings_.minLevelDb;
-    const bool loud = audible && level > background_ + settings_.onsetDb;
     bool voiced = audible && level > background_ + settings_.releaseDb;
+    if (tailCeiling_ && (inUtterance_ || !voiced)) {
+        tailCeiling_.reset();  // the tail died away, or a reader went on
+    }
+    const bool loud = audible && level > background_ + settings_.onsetDb &&
+                      (!tailCeiling_ || level >= *tailCeiling_);
 
     if (level < background_) {
         background_ = level;
@@ -84,6 +96,7 @@ EndPointer::Event EndPointer::push(std::span<const std::int16_t> block) {
         voiced = false;
     }
     quietRun_ = voiced ? 0 : quietRun_ + 1;
+    tailRun_ = voiced && level >= peak_ - settings_.phraseEndDb ? 0 : tailRun_ + 1;
 
     const bool ended = quietRun_ * kBlockMs >= settings_.hangoverMs;
     const bool tooLong = utteranceBlocks_ * kBlockMs >= settings_.maxUtteranceMs;

@@ -10,6 +10,7 @@
 // knock) are dropped.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace samerti::asr {
@@ -21,6 +22,12 @@ struct EndPointerSettings {
     // reverberant room's tail stands above the background long after the reader stopped, and
     // without this the utterance would not end until the tail died away.
     float tailDb = 0.0f;
+    // A phrase that ends in a room's tail (0: off): once every block for phraseEndMs has stood
+    // phraseEndDb below the utterance's loudest, the recogniser may complete the utterance
+    // itself when its phrase decoder says the reader has finished a phrase (endInTail). A large
+    // room's tail can stay within tailDb of the loudest for seconds after the reader stopped.
+    float phraseEndDb = 0.0f;
+    int phraseEndMs = 0;
     float minLevelDb = 32.0f;    // blocks quieter than this (on the 16-bit scale) are never speech
     int onsetWindow = 10;        // blocks looked at to decide that speech started
     int onsetBlocks = 6;         // loud blocks among them needed
@@ -48,10 +55,17 @@ public:
     Event push(std::span<const std::int16_t> block);
     // Forgets the utterance in progress; the background level is kept.
     void reset();
+    // Ends the utterance in progress in its tail (see phraseEndDb): until the tail has died
+    // away to the background, no block quieter than phraseEndDb below the utterance's loudest
+    // counts as loud, so the tail does not start an utterance of its own; a reader who goes on
+    // does.
+    void endInTail();
 
     [[nodiscard]] bool inUtterance() const { return inUtterance_; }
     // Blocks since the last voiced one, in an utterance.
     [[nodiscard]] int quietBlocks() const { return quietRun_; }
+    // Blocks since the last one within phraseEndDb of the utterance's loudest, in an utterance.
+    [[nodiscard]] int tailBlocks() const { return tailRun_; }
     [[nodiscard]] float backgroundDb() const { return background_; }
     [[nodiscard]] const EndPointerSettings& settings() const { return settings_; }
 
@@ -66,6 +80,9 @@ private:
     bool inUtterance_ = false;
     std::uint32_t recentLoud_ = 0;  // bit i: block i steps ago was loud
     int quietRun_ = 0;              // blocks since the last speech block, in an utterance
+    int tailRun_ = 0;               // blocks since the last within phraseEndDb of peak_
+    // After endInTail, until the tail dies away: the level a block must reach to be loud.
+    std::optional<float> tailCeiling_;
     int speechBlocks_ = 0;          // loud blocks of the utterance
     int utteranceBlocks_ = 0;
     float peak_ = 0.0f;  // loudest block of the utterance

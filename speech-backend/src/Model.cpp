@@ -159,6 +159,8 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
         {"onset-db", {nullptr, &ep.onsetDb, nullptr, 0, 60}},
         {"release-db", {nullptr, &ep.releaseDb, nullptr, 0, 60}},
         {"tail-db", {nullptr, &ep.tailDb, nullptr, 0, 90}},
+        {"phrase-end-db", {nullptr, &ep.phraseEndDb, nullptr, 0, 90}},
+        {"phrase-end-ms", {nullptr, nullptr, &ep.phraseEndMs, 0, 5000}},
         {"min-level-db", {nullptr, &ep.minLevelDb, nullptr, 0, 90}},
         {"onset-window", {nullptr, nullptr, &ep.onsetWindow, 1, 32}},
         {"onset-blocks", {nullptr, nullptr, &ep.onsetBlocks, 1, 32}},
@@ -279,6 +281,11 @@ std::shared_ptr<Model> Model::load(const fs::path& folder, std::string& error) {
     }
     if (dec.againAgrees != 0 && dec.hearAgain == 0) {
         error = confPath.string() + ": again-agrees needs hear-again";
+        return nullptr;
+    }
+    if (ep.phraseEndMs > 0 && ep.phraseEndDb <= 0) {
+        // Without it every block but the loudest would count as the room's tail.
+        error = confPath.string() + ": phrase-end-ms needs phrase-end-db";
         return nullptr;
     }
     if (dec.highVoicePitch > 0 && !dec.warpFactors.empty()) {

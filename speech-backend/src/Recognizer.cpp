@@ -338,8 +338,34 @@ void Recognizer::pushBlock(std::span<const std::int16_t> block) {
         endUtterance();
         logDetail("dropped a sound too short to be speech");
         break;
-    case EndPointer::Event::None: break;
+    case EndPointer::Event::None:
+        if (endPointer_.inUtterance() && phraseEndedInTail()) {
+            endPointer_.endInTail();
+            logDetail("a phrase ended in the room's tail");
+            completeUtterance();
+        }
+        break;
     }
+}
+
+bool Recognizer::phraseEndedInTail() const {
+    const EndPointerSettings& settings = endPointer_.settings();
+    if (!grammar_ || settings.phraseEndMs <= 0 || cmnPending_ || !decoder_->inUtterance()) {
+        return false;
+    }
+    // Asked every 50 ms once the level has stayed low for phrase-end-ms.
+    const int low = endPointer_.tailBlocks() * EndPointer::kBlockMs - settings.phraseEndMs;
+    constexpr int kAskEveryMs = 50;
+    if (low < 0 || low % kAskEveryMs != 0) {
+        return false;
+    }
+    const Decoder::PartialPath path = decoder_->partialPath();
+    constexpr int kFrameMs = 10;
+    if (path.trailingFrames * kFrameMs < settings.phraseEndMs || isGarbage(path.words.back())) {
+        return false;
+    }
+    return phraseTexts_.contains(
+        spelled({path.words, 0.0}, model_->decoderSettings().maxGarbagePhones));
 }
 
 void Recognizer::hear(std::span<const std::int16_t> block) {

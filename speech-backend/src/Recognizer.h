@@ -84,6 +84,10 @@ private:
     void hearAgain();
     // Ends the utterance in the decoders and queues its result.
     void completeUtterance();
+    // Whether the reader has finished a phrase in a room's tail (phrase-end-ms): the level has
+    // stayed low long enough, and the phrase decoder's best path so far spells a whole phrase
+    // followed by that long a silence.
+    [[nodiscard]] bool phraseEndedInTail() const;
     // Whether the utterance was heard dry (dry-fall).
     [[nodiscard]] bool heardDry() const;
     // Why the utterance is a tone and no reader, by the tone meter (empty: it may be a reader).

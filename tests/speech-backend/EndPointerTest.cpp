@@ -152,5 +152,52 @@ TEST(EndPointer, TailRuleKeepsWordsApartByAPauseInOneUtterance) {
     EXPECT_NEAR(seen.events[1].second, 310 + 40, 3);
 }
 
+TEST(EndPointer, AnUtteranceEndedInItsTailLeavesTheTailNoOnsetButAReaderGoingOnStartsOne) {
+    // A large room: the tail sinks 10 dB a second and stays within tail-db of the loudest for
+    // two seconds. Once it has stood phrase-end-db below the loudest for phrase-end-ms, the
+    // recogniser ends the utterance; the next half second of the tail must start nothing, where
+    // after a plain reset it starts an utterance of its own at once. A reader going on then
+    // starts one.
+    for (const bool inTail : {true, false}) {
+        EndPointerSettings settings;
+        settings.tailDb = 20.0f;
+        settings.phraseEndDb = 6.0f;
+        settings.phraseEndMs = 300;
+        EndPointer endPointer(settings);
+        Samples audio = silence(1.0);
+        append(audio, reverberantTone(1.0, 10.0, 2.0));
+        std::size_t at = 0;
+        int started = 0;
+        for (; at + EndPointer::kBlockSamples <= audio.size(); at += EndPointer::kBlockSamples) {
+            const auto block =
+                std::span<const std::int16_t>(audio).subspan(at, EndPointer::kBlockSamples);
+            started += endPointer.push(block) == EndPointer::Event::Started ? 1 : 0;
+            if (endPointer.inUtterance() && endPointer.tailBlocks() * 10 >= settings.phraseEndMs) {
+                break;
+            }
+        }
+        ASSERT_EQ(started, 1);
+        // 6 dB down a 10 dB/s slope takes 0.6 s; the 300 ms follow.
+        EXPECT_NEAR(static_cast<int>(at / EndPointer::kBlockSamples), 200 + 60 + 30, 4);
+        if (inTail) {
+            endPointer.endInTail();
+        } else {
+            endPointer.reset();
+        }
+        const Samples rest(audio.begin() + static_cast<std::ptrdiff_t>(at) + EndPointer::kBlockSamples,
+                           audio.begin() + static_cast<std::ptrdiff_t>(at) + 51 * EndPointer::kBlockSamples);
+        const Seen tail = run(endPointer, rest);
+        if (!inTail) {
+            ASSERT_FALSE(tail.events.empty());
+            EXPECT_EQ(tail.events[0].first, EndPointer::Event::Started);
+            continue;
+        }
+        EXPECT_TRUE(tail.events.empty());
+        const Seen more = run(endPointer, tone(0.5, 300.0, 6000.0));
+        ASSERT_FALSE(more.events.empty());
+        EXPECT_EQ(more.events[0].first, EndPointer::Event::Started);
+    }
+}
+
 }  // namespace
 }  // namespace samerti::asr

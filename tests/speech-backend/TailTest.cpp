@@ -1,0 +1,130 @@
+// A phrase that ends in a large room's tail (phrase-end-ms, phrase-end-db): the recogniser
+// completes the utterance once its phrase decoder says a whole phrase has been read and the
+// level has stayed low, where the tail would keep it open for seconds.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "speech-backend/src/BackendLog.h"
+#include "speech-backend/src/Model.h"
+#include "speech-backend/src/Recognizer.h"
+#include "tests/speech-backend/Speech.h"
+#include "tests/support/TempFolder.h"
+
+namespace samerti::test {
+namespace {
+
+// Larger than a hall, and the reverberation louder: its tail stays within tail-db of the
+// reader's loudest for more than the second after the line.
+const std::vector<std::string> kLargeHall = {"reverb", "95", "20",       "100", "100",
+                                             "40",     "0",  "highpass", "100"};
+
+// The phrase end's settings, and its keys (taken out of the built model for the copy without).
+constexpr const char* kPhraseEnd = "phrase-end-ms 300\nphrase-end-db 10";
+const std::vector<std::string> kPhraseEndKeys = {"phrase-end-ms", "phrase-end-db"};
+
+struct Heard {
+    std::vector<std::string> texts;
+    std::vector<double> seconds;  // of the stream, when each completed
+};
+
+Heard hear(const std::shared_ptr<const asr::Model>& model, const Samples& audio) {
+    Heard heard;
+    const auto recognizer = gameRecognizer(model);
+    if (!recognizer) {
+        return heard;
+    }
+    for (std::size_t at = 0; at < audio.size(); at += 160) {
+        const auto count = std::min<std::size_t>(160, audio.size() - at);
+        if (recognizer->accept(std::span(audio).subspan(at, count))) {
+            heard.texts.push_back(nlohmann::json::parse(recognizer->result()).value("text", ""));
+            heard.seconds.push_back(static_cast<double>(at + count) / 16000.0);
+        }
+    }
+    return heard;
+}
+
+// The model as built, and a copy without the phrase end: the utterance then waits for the tail.
+struct Models {
+    TempFolder dir;
+    std::shared_ptr<const asr::Model> with;
+    std::shared_ptr<const asr::Model> without;
+};
+
+void load(Models& models) {
+    asr::setLogLevel(-1);
+    std::string error;
+    models.with = asr::Model::load(modelWith(models.dir.root() / "with", kPhraseEnd), error);
+    ASSERT_TRUE(models.with) << error;
+    models.without =
+        asr::Model::load(modelWith(models.dir.root() / "without", "", kPhraseEndKeys), error);
+    ASSERT_TRUE(models.without) << error;
+}
+
+TEST(PhraseEnd, AReaderInALargeHallIsHeardWhenTheLineEndsNotWhenTheTailDiesAway) {
+    Models models;
+    load(models);
+    struct Case {
+        const char* text;
+        const char* voice;
+        const char* heard;
+        bool heardWithout;  // before the stream's second after the line ends
+    };
+    const Case cases[] = {
+        {"Allahu akbar", "id+m1", "allahu akbar", false},
+        {"Lam yalid wa lam yulad", "id+f2", "lam yalid wa lam yulad", true},
+        {"Lam yalid wa lam yulad", "ms+m4", "lam yalid wa lam yulad", true},
+    };
+    for (const Case& c : cases) {
+        const Samples audio = synthesise(c.text, c.voice, 160, kLargeHall);
+        const Heard with = hear(models.with, audio);
+        const Heard without = hear(models.without, audio);
+        ASSERT_EQ(with.texts.size(), 1u) << c.text << " " << c.voice;
+        EXPECT_EQ(with.texts[0], c.heard);
+        if (!c.heardWithout) {
+            EXPECT_TRUE(without.texts.empty()) << without.texts[0];
+            continue;
+        }
+        ASSERT_EQ(without.texts.size(), 1u) << c.text << " " << c.voice;
+        EXPECT_EQ(without.texts[0], c.heard);
+        EXPECT_LT(with.seconds[0], without.seconds[0] - 0.4) << c.text << " " << c.voice;
+    }
+}
+
+TEST(PhraseEnd, ADryReaderCompletesAsWithoutItAndOtherSpeechInTheHallIsStillNoPhrase) {
+    // A dry room's quiet ends the utterance before any tail could. Other speech in the large
+    // hall may be ended early, where its best path so far spelled a phrase, but it is judged as
+    // any utterance is.
+    Models models;
+    load(models);
+    for (const auto& audio : {synthesise("Qul huwallahu ahad"), synthesise("Malikin nas", "id+f2")}) {
+        const Heard with = hear(models.with, audio);
+        const Heard without = hear(models.without, audio);
+        EXPECT_EQ(with.texts, without.texts);
+        EXPECT_EQ(with.seconds, without.seconds);
+    }
+    const Samples other = synthesise("Aduh gelap sekali di sini", "id+m3", 160, kLargeHall);
+    const Heard with = hear(models.with, other);
+    ASSERT_EQ(with.texts.size(), 1u);
+    EXPECT_EQ(with.texts[0], "[unk]");
+}
+
+TEST(PhraseEnd, SettingsRefusedWithTheirReason) {
+    struct Case {
+        const char* lines;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"phrase-end-ms 300\nphrase-end-db 0", "phrase-end-ms needs phrase-end-db"},
+        {"phrase-end-ms -1\nphrase-end-db 10", "bad value for phrase-end-ms"},
+        {"phrase-end-ms 300\nphrase-end-db loud", "bad value for phrase-end-db"},
+    };
+    for (const auto& c : cases) {
+        expectRefused(c.lines, c.reason, kPhraseEndKeys);
+    }
+}
+
+}  // namespace
+}  // namespace samerti::test
