@@ -2,10 +2,14 @@
 // completes the utterance once its phrase decoder says a whole phrase has been read and the
 // level has stayed low, where the tail would keep it open for seconds.
 
+#include <algorithm>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "speech-backend/src/BackendLog.h"
 #include "speech-backend/src/Model.h"
@@ -20,9 +24,16 @@ namespace {
 // reader's loudest for more than the second after the line.
 const std::vector<std::string> kLargeHall = {"reverb", "95", "20",       "100", "100",
                                              "40",     "0",  "highpass", "100"};
+// The same, with two more seconds for the tail to ring out in.
+const std::vector<std::string> kLongerInTheHall = [] {
+    std::vector<std::string> room = {"pad", "0", "2"};
+    room.insert(room.end(), kLargeHall.begin(), kLargeHall.end());
+    return room;
+}();
 
-// The phrase end's settings, and its keys (taken out of the built model for the copy without).
-constexpr const char* kPhraseEnd = "phrase-end-ms 300\nphrase-end-db 10";
+// The phrase end as measured (the built model leaves it off), and its keys, taken out of the
+// built model for the copy without it.
+constexpr const char* kPhraseEnd = "phrase-end-ms 400\nphrase-end-db 10";
 const std::vector<std::string> kPhraseEndKeys = {"phrase-end-ms", "phrase-end-db"};
 
 struct Heard {
@@ -46,7 +57,7 @@ Heard hear(const std::shared_ptr<const asr::Model>& model, const Samples& audio)
     return heard;
 }
 
-// The model as built, and a copy without the phrase end: the utterance then waits for the tail.
+// The model with the phrase end, and without it: the utterance then waits for the tail.
 struct Models {
     TempFolder dir;
     std::shared_ptr<const asr::Model> with;
@@ -64,30 +75,27 @@ void load(Models& models) {
 }
 
 TEST(PhraseEnd, AReaderInALargeHallIsHeardWhenTheLineEndsNotWhenTheTailDiesAway) {
+    // The room goes on after the line (its tail, then its quiet): without the phrase end the
+    // utterance completes only once the tail has sunk tail-db below the reader's loudest.
     Models models;
     load(models);
     struct Case {
         const char* text;
         const char* voice;
         const char* heard;
-        bool heardWithout;  // before the stream's second after the line ends
     };
     const Case cases[] = {
-        {"Allahu akbar", "id+m1", "allahu akbar", false},
-        {"Lam yalid wa lam yulad", "id+f2", "lam yalid wa lam yulad", true},
-        {"Lam yalid wa lam yulad", "ms+m4", "lam yalid wa lam yulad", true},
+        {"Qul huwallahu ahad", "id+f2", "qul huwallahu ahad"},
+        {"Lam yalid wa lam yulad", "id+f2", "lam yalid wa lam yulad"},
+        {"Lam yalid wa lam yulad", "ms+m4", "lam yalid wa lam yulad"},
     };
     for (const Case& c : cases) {
-        const Samples audio = synthesise(c.text, c.voice, 160, kLargeHall);
+        const Samples audio = synthesise(c.text, c.voice, 160, kLongerInTheHall);
         const Heard with = hear(models.with, audio);
         const Heard without = hear(models.without, audio);
         ASSERT_EQ(with.texts.size(), 1u) << c.text << " " << c.voice;
-        EXPECT_EQ(with.texts[0], c.heard);
-        if (!c.heardWithout) {
-            EXPECT_TRUE(without.texts.empty()) << without.texts[0];
-            continue;
-        }
         ASSERT_EQ(without.texts.size(), 1u) << c.text << " " << c.voice;
+        EXPECT_EQ(with.texts[0], c.heard);
         EXPECT_EQ(without.texts[0], c.heard);
         EXPECT_LT(with.seconds[0], without.seconds[0] - 0.4) << c.text << " " << c.voice;
     }

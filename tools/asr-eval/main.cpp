@@ -9,7 +9,9 @@
 // phrase expected, empty for speech that must be rejected; an optional third column gives the
 // second at which speech ends (otherwise it is estimated from the audio). A phrase counts as
 // accepted, as in the game, when an alternative of a result contains it; a recording to be
-// rejected counts as falsely accepted when an alternative contains any phrase.
+// rejected counts as falsely accepted when an alternative contains any phrase. A phrase whose
+// utterance is still open when its recording ends is missed, as the game would miss it in time;
+// the summary counts apart those the recogniser then hears once the stream stops.
 
 #include <algorithm>
 #include <chrono>
@@ -160,6 +162,7 @@ int main(int argc, char** argv) {
     int accepted = 0;
     int others = 0;
     int falselyAccepted = 0;
+    int heardAtEnd = 0;  // phrases missed only because the recording ended first
     double audioSeconds = 0;
     double workSeconds = 0;
     double createSeconds = 0;
@@ -222,6 +225,26 @@ int main(int argc, char** argv) {
             }
             shown += (shown.empty() ? "" : " | ") + text;
         }
+        // A phrase whose utterance was still open when the recording ended: the game goes on
+        // listening and would hear it late, so it is counted apart (not as heard). Its decision
+        // stays out of the log, which holds what was heard in time.
+        std::string atEnd;
+        if (!entry.expected.empty() && firstMatchCompletion < 0) {
+            api.set_log_level(-1);
+            const auto last =
+                nlohmann::json::parse(api.recognizer_final_result(recognizer), nullptr, false);
+            api.set_log_level(logLevel);
+            if (last.is_object()) {
+                for (const auto& alternative :
+                     last.value("alternatives", nlohmann::json::array())) {
+                    if (containsPhrase(alternative.value("text", ""), entry.expected)) {
+                        atEnd = last.dump();
+                        ++heardAtEnd;
+                        break;
+                    }
+                }
+            }
+        }
         api.recognizer_free(recognizer);
         audioSeconds += static_cast<double>(samples.size()) / kRate;
 
@@ -254,6 +277,9 @@ int main(int argc, char** argv) {
             }
         }
         if (verbose || !ok) {
+            if (!atEnd.empty()) {
+                shown += (shown.empty() ? "" : " | ") + ("open at the end: " + atEnd);
+            }
             std::printf("%s\t%s\t%s\t%s\n", ok ? "ok" : "MISS", entry.path.c_str(),
                         entry.expected.empty() ? "(reject)" : entry.expected.c_str(),
                         shown.empty() ? "(no result)" : shown.c_str());
@@ -273,6 +299,8 @@ int main(int argc, char** argv) {
                 accepted, phrases);
     std::printf("false acceptance:   %.1f %% (%d/%d)\n",
                 others ? 100.0 * falselyAccepted / others : 0.0, falselyAccepted, others);
+    std::printf("open at the end:    %d of the phrases missed (heard once the recording ends)\n",
+                heardAtEnd);
     std::printf("real-time factor:   %.4f (one thread)\n",
                 audioSeconds > 0 ? workSeconds / audioSeconds : 0.0);
     std::printf("end-of-speech latency: mean %.3f s, max %.3f s\n",
