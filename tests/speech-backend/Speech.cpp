@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <span>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,17 @@ std::unique_ptr<asr::Recognizer> gameRecognizer(const std::shared_ptr<const asr:
         ADD_FAILURE() << error;
     }
     return recognizer;
+}
+
+void feed(asr::Recognizer& recognizer, const Samples& audio, int frame,
+          const std::function<void(const nlohmann::json&, double)>& completed) {
+    for (std::size_t at = 0; at < audio.size(); at += static_cast<std::size_t>(frame)) {
+        const auto count = std::min(audio.size() - at, static_cast<std::size_t>(frame));
+        if (recognizer.accept(std::span(audio).subspan(at, count))) {
+            completed(nlohmann::json::parse(recognizer.result()),
+                      static_cast<double>(at + count) / 16000.0);
+        }
+    }
 }
 
 std::vector<nlohmann::json> recognise(const asreval::VoskLibrary& vosk, VoskRecognizer* recognizer,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ void append(Samples& to, const Samples& more);
 // libvosk.so); nothing, with the test failed, when the model refuses it.
 [[nodiscard]] std::unique_ptr<asr::Recognizer> gameRecognizer(
     const std::shared_ptr<const asr::Model>& model);
+// Feeds `audio` to such a recogniser in frames of `frame` samples; `completed` gets the parsed
+// result of each utterance that completes, and the stream's second at which it did.
+void feed(asr::Recognizer& recognizer, const Samples& audio, int frame,
+          const std::function<void(const nlohmann::json&, double)>& completed);
 
 // Everything one recogniser reported for `audio` fed in frames of `frame` samples: the parsed
 // result of every completed utterance.

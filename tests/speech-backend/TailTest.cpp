@@ -2,9 +2,7 @@
 // completes the utterance once its phrase decoder says a whole phrase has been read and the
 // level has stayed low, where the tail would keep it open for seconds.
 
-#include <algorithm>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -47,13 +45,10 @@ Heard hear(const std::shared_ptr<const asr::Model>& model, const Samples& audio)
     if (!recognizer) {
         return heard;
     }
-    for (std::size_t at = 0; at < audio.size(); at += 160) {
-        const auto count = std::min<std::size_t>(160, audio.size() - at);
-        if (recognizer->accept(std::span(audio).subspan(at, count))) {
-            heard.texts.push_back(nlohmann::json::parse(recognizer->result()).value("text", ""));
-            heard.seconds.push_back(static_cast<double>(at + count) / 16000.0);
-        }
-    }
+    feed(*recognizer, audio, 160, [&](const nlohmann::json& result, double second) {
+        heard.texts.push_back(result.value("text", ""));
+        heard.seconds.push_back(second);
+    });
     return heard;
 }
 

@@ -232,12 +232,9 @@ Heard hear(const std::shared_ptr<const asr::Model>& model, const Samples& audio)
     }
     asr::setLogLevel(1);
     ::testing::internal::CaptureStderr();
-    for (std::size_t at = 0; at < audio.size(); at += 512) {
-        const auto count = std::min<std::size_t>(512, audio.size() - at);
-        if (recognizer->accept(std::span(audio).subspan(at, count))) {
-            heard.texts.push_back(nlohmann::json::parse(recognizer->result()).value("text", ""));
-        }
-    }
+    feed(*recognizer, audio, 512, [&](const nlohmann::json& result, double) {
+        heard.texts.push_back(result.value("text", ""));
+    });
     heard.log = ::testing::internal::GetCapturedStderr();
     asr::setLogLevel(-1);
     return heard;

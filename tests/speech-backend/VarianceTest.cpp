@@ -44,12 +44,9 @@ std::vector<std::string> texts(const std::shared_ptr<const asr::Model>& model,
     if (!recognizer) {
         return heard;
     }
-    for (std::size_t at = 0; at < audio.size(); at += 512) {
-        const auto count = std::min<std::size_t>(512, audio.size() - at);
-        if (recognizer->accept(std::span(audio).subspan(at, count))) {
-            heard.push_back(nlohmann::json::parse(recognizer->result()).value("text", ""));
-        }
-    }
+    feed(*recognizer, audio, 512, [&](const nlohmann::json& result, double) {
+        heard.push_back(result.value("text", ""));
+    });
     return heard;
 }
 

@@ -39,14 +39,10 @@ Heard hear(const std::shared_ptr<const asr::Model>& model, const Samples& audio)
     if (!recognizer) {
         return heard;
     }
-    for (std::size_t at = 0; at < audio.size(); at += 512) {
-        const auto count = std::min<std::size_t>(512, audio.size() - at);
-        if (recognizer->accept(std::span(audio).subspan(at, count))) {
-            const auto result = nlohmann::json::parse(recognizer->result());
-            heard.texts.push_back(result.value("text", ""));
-            heard.warps.push_back(recognizer->warpFactor());
-        }
-    }
+    feed(*recognizer, audio, 512, [&](const nlohmann::json& result, double) {
+        heard.texts.push_back(result.value("text", ""));
+        heard.warps.push_back(recognizer->warpFactor());
+    });
     return heard;
 }
 
