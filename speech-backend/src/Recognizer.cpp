@@ -364,8 +364,22 @@ bool Recognizer::phraseEndedInTail() const {
     if (path.trailingFrames * kFrameMs < settings.phraseEndMs || isGarbage(path.words.back())) {
         return false;
     }
-    return phraseTexts_.contains(
-        spelled({path.words, 0.0}, model_->decoderSettings().maxGarbagePhones));
+    const DecoderSettings& decoding = model_->decoderSettings();
+    if (!phraseTexts_.contains(spelled({path.words, 0.0}, decoding.maxGarbagePhones))) {
+        return false;
+    }
+    // Other speech pauses too, and what came before the pause may pass for a phrase: the
+    // utterance ends here only on a fit clear enough to stand without the lattice's support
+    // (clear-margin), as the first hearing would judge it. Any other waits for the quiet.
+    const RejectionThresholds& limits = heardDry() ? decoding.dryThresholds : decoding.thresholds;
+    const Fit fit = measureFit(limits);
+    const bool clear = fit.passes(limits) && fit.clear(limits) && toneReason().empty();
+    if (logLevel() > 1) {
+        logDetail("tail check: margin " + std::to_string(fit.margin) + " of " +
+                  std::to_string(fit.allowed) + ", worst word " + std::to_string(fit.wordMargin) +
+                  (clear ? ", clear" : ", not clear"));
+    }
+    return clear;
 }
 
 void Recognizer::hear(std::span<const std::int16_t> block) {
@@ -639,6 +653,25 @@ std::string Recognizer::toneReason() const {
     return {};
 }
 
+Recognizer::Fit Recognizer::measureFit(const RejectionThresholds& limits) const {
+    // The phrase must fit nearly as well as the best phone string: per frame of its words, its
+    // fit (phraseFit) may fall short of the phone loop's by at most min-margin, and its worst
+    // word's acoustic score by at most min-word-margin. How well the phone loop itself fits says
+    // how clear the audio is: in clean speech it fits sharply and every margin widens, in noise
+    // all paths fit alike; margin-clarity moves the threshold with it.
+    Fit fit;
+    fit.phrase = decoder_->segments();
+    fit.loop = phoneLoop_->segments();
+    fit.frames = wordFrames(fit.phrase);
+    fit.phraseScore = phraseFit(fit.phrase, decoder_->garbagePhoneScore());
+    fit.loopScore = phoneLoop_->bestPath().logScore;
+    const double loopPerFrame = fit.loopScore / fit.frames;
+    fit.margin = fit.phraseScore / fit.frames - loopPerFrame;
+    fit.allowed = limits.minMargin + limits.marginClarity * loopPerFrame;
+    fit.wordMargin = worstWordMargin(fit.phrase, fit.loop);
+    return fit;
+}
+
 std::vector<Alternative> Recognizer::grammarAlternatives() const {
     const DecoderSettings& settings = model_->decoderSettings();
     const DecodedPath best = decoder_->bestPath();
@@ -648,26 +681,14 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     const std::string bestText = spelled(best, settings.maxGarbagePhones);
     bool rejected = !phraseTexts_.contains(bestText);
 
-    // The phrase must fit nearly as well as the best phone string: per frame of its words, its
-    // fit (phraseFit) may fall short of the phone loop's by at most min-margin, and its worst
-    // word's acoustic score by at most min-word-margin. How well the phone loop itself fits says
-    // how clear the audio is: in clean speech it fits sharply and every margin widens, in noise
-    // all paths fit alike; margin-clarity moves the threshold with it.
-    const std::vector<Segment> phraseSegments = decoder_->segments();
-    const std::vector<Segment> loopSegments = phoneLoop_->segments();
-    const int frames = wordFrames(phraseSegments);
-    const double loopPerFrame = phoneLoop_->bestPath().logScore / frames;
-    const double margin =
-        phraseFit(phraseSegments, decoder_->garbagePhoneScore()) / frames - loopPerFrame;
     // A reader heard dry is judged by thresholds of its own: reverberation and noise make any
     // speech fit some phrase more easily, so the room's thresholds are the stricter.
     const bool dry = heardDry();
     const RejectionThresholds& limits = heardAgain_ ? settings.againThresholds
                                         : dry       ? settings.dryThresholds
                                                     : settings.thresholds;
-    const double allowed = limits.minMargin + limits.marginClarity * loopPerFrame;
-    const double wordMargin = worstWordMargin(phraseSegments, loopSegments);
-    if (margin < allowed || wordMargin < limits.minWordMargin) {
+    const Fit fit = measureFit(limits);
+    if (!fit.passes(limits)) {
         rejected = true;
     }
     // A pure tone, steady or gliding, is no reader, however well some phrase fits it.
@@ -693,13 +714,13 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     // (Only a phrase is named here: tune-thresholds.py reads a named path as one the margins
     // alone decide.)
     const std::string named = phraseTexts_.contains(bestText) && !tone ? bestText : std::string();
-    logDetail("best path: " + named + ", margin " + std::to_string(margin) + " of " +
-              std::to_string(allowed) + ", worst word " + std::to_string(wordMargin));
+    logDetail("best path: " + named + ", margin " + std::to_string(fit.margin) + " of " +
+              std::to_string(fit.allowed) + ", worst word " + std::to_string(fit.wordMargin));
     if (logLevel() > 1) {
         // What the margins are made of, for re-tuning them from logs.
-        logDetail("fit: word frames " + std::to_string(frames) + ", phrase " +
-                  std::to_string(phraseFit(phraseSegments, decoder_->garbagePhoneScore())) +
-                  ", phone loop " + std::to_string(phoneLoop_->bestPath().logScore));
+        logDetail("fit: word frames " + std::to_string(fit.frames) + ", phrase " +
+                  std::to_string(fit.phraseScore) + ", phone loop " +
+                  std::to_string(fit.loopScore));
         if (usesToneMeter(settings)) {
             logDetail("tone: peak share " + std::to_string(toneMeter_.peakShare()) + ", steady " +
                       std::to_string(toneMeter_.steadyPeakShare()) + ", high " +
@@ -708,16 +729,16 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
                       (dry ? ", dry" : ""));
         }
         std::string heard = "phone loop:";
-        for (const auto& segment : loopSegments) {
+        for (const auto& segment : fit.loop) {
             heard += ' ' + segment.word;
         }
         heard += "; phrase path:";
-        for (const auto& segment : phraseSegments) {
+        for (const auto& segment : fit.phrase) {
             heard += ' ' + segment.word + '@' + std::to_string(segment.startFrame);
             if (!segment.filler && !isGarbage(segment.word)) {
-                const double fit = loopScore(loopSegments, segment.startFrame, segment.endFrame);
+                const double loop = loopScore(fit.loop, segment.startFrame, segment.endFrame);
                 heard += '(' +
-                         std::to_string((segment.acoustic - fit) /
+                         std::to_string((segment.acoustic - loop) /
                                         (segment.endFrame - segment.startFrame + 1)) +
                          ')';
             }
@@ -744,7 +765,7 @@ std::vector<Alternative> Recognizer::grammarAlternatives() const {
     // The lattice's support only decides phrases that fit about as well as the threshold: one
     // that fits clearly better stands on its fit, since the lattice of a phrase with many
     // pronunciations fills with paths that end early and would outweigh it.
-    const bool clear = margin >= allowed + limits.clearMargin;
+    const bool clear = fit.clear(limits);
     logDetail("share " + std::to_string(bestShare) + (clear ? ", clear fit" : ""));
     if (rejected) {
         return {{rejectedText(), 1.0}};

@@ -85,13 +85,32 @@ private:
     // Ends the utterance in the decoders and queues its result.
     void completeUtterance();
     // Whether the reader has finished a phrase in a room's tail (phrase-end-ms): the level has
-    // stayed low long enough, and the phrase decoder's best path so far spells a whole phrase
-    // followed by that long a silence.
+    // stayed low long enough, and the phrase decoder's best path so far spells a whole phrase,
+    // followed by that long a silence, that fits clearly.
     [[nodiscard]] bool phraseEndedInTail() const;
     // Whether the utterance was heard dry (dry-fall).
     [[nodiscard]] bool heardDry() const;
     // Why the utterance is a tone and no reader, by the tone meter (empty: it may be a reader).
     [[nodiscard]] std::string toneReason() const;
+    // How the phrase decoder's best path so far fits against the phone loop's.
+    struct Fit {
+        std::vector<Segment> phrase;
+        std::vector<Segment> loop;
+        int frames = 1;           // of the phrase path's words
+        double phraseScore = 0;   // its acoustic fit, with the cost of its rejection phones
+        double loopScore = 0;     // the phone loop's over the whole utterance
+        double margin = 0;        // how far the phrase's fit per frame falls short of the loop's
+        double allowed = 0;       // the least margin the thresholds allow here
+        double wordMargin = 0;    // the same for its worst word
+        [[nodiscard]] bool passes(const RejectionThresholds& limits) const {
+            return margin >= allowed && wordMargin >= limits.minWordMargin;
+        }
+        // Fits well enough to stand without the lattice's support (clear-margin).
+        [[nodiscard]] bool clear(const RejectionThresholds& limits) const {
+            return margin >= allowed + limits.clearMargin;
+        }
+    };
+    [[nodiscard]] Fit measureFit(const RejectionThresholds& limits) const;
     [[nodiscard]] std::vector<Alternative> grammarAlternatives() const;
     [[nodiscard]] std::vector<Alternative> englishAlternatives() const;
     [[nodiscard]] std::string rejectedText() const;

@@ -1,6 +1,6 @@
 // A phrase that ends in a large room's tail (phrase-end-ms, phrase-end-db): the recogniser
-// completes the utterance once its phrase decoder says a whole phrase has been read and the
-// level has stayed low, where the tail would keep it open for seconds.
+// completes the utterance once its phrase decoder says a whole phrase that fits clearly has
+// been read and the level has stayed low, where the tail would keep it open for seconds.
 
 #include <memory>
 #include <string>
@@ -96,22 +96,23 @@ TEST(PhraseEnd, AReaderInALargeHallIsHeardWhenTheLineEndsNotWhenTheTailDiesAway)
     }
 }
 
-TEST(PhraseEnd, ADryReaderCompletesAsWithoutItAndOtherSpeechInTheHallIsStillNoPhrase) {
+TEST(PhraseEnd, ADryReaderAndOtherSpeechInTheHallAreHeardAsWithoutIt) {
     // A dry room's quiet ends the utterance before any tail could. Other speech in the large
-    // hall may be ended early, where its best path so far spelled a phrase, but it is judged as
-    // any utterance is.
+    // hall pauses, and its best path up to a pause spells a phrase, but not one that fits it
+    // clearly: it is not ended there, and waits for the quiet as without the phrase end.
     Models models;
     load(models);
-    for (const auto& audio : {synthesise("Qul huwallahu ahad"), synthesise("Malikin nas", "id+f2")}) {
+    const Samples cases[] = {
+        synthesise("Qul huwallahu ahad"),
+        synthesise("Malikin nas", "id+f2"),
+        synthesise("Aduh gelap sekali di sini", "id+m3", 160, kLargeHall),
+    };
+    for (const auto& audio : cases) {
         const Heard with = hear(models.with, audio);
         const Heard without = hear(models.without, audio);
         EXPECT_EQ(with.texts, without.texts);
         EXPECT_EQ(with.seconds, without.seconds);
     }
-    const Samples other = synthesise("Aduh gelap sekali di sini", "id+m3", 160, kLargeHall);
-    const Heard with = hear(models.with, other);
-    ASSERT_EQ(with.texts.size(), 1u);
-    EXPECT_EQ(with.texts[0], "[unk]");
 }
 
 TEST(PhraseEnd, SettingsRefusedWithTheirReason) {
