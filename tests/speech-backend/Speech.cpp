@@ -152,6 +152,8 @@ const std::vector<std::string> kSecondHearing = {
     "again-agrees",         "again-min-margin",  "again-margin-clarity", "again-min-word-margin",
     "again-min-confidence", "again-clear-margin"};
 
+const std::vector<std::string> kPhraseEndKeys = {"phrase-end-ms", "phrase-end-db"};
+
 std::string refusal(const std::filesystem::path& folder, const std::string& extra,
                     const std::vector<std::string>& without) {
     std::string error;

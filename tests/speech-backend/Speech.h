@@ -28,6 +28,10 @@ using Samples = std::vector<std::int16_t>;
 // The built model's settings of its second, scaled hearing: without them it hears every
 // utterance once, unscaled, as the front-end and threshold tests mean.
 extern const std::vector<std::string> kSecondHearing;
+// The built model's phrase end in a large room's tail (phrase-end-ms, phrase-end-db): without it
+// an utterance in a large hall waits for the tail to die away, as the tests of what is heard
+// there mean.
+extern const std::vector<std::string> kPhraseEndKeys;
 // Why such a copy with `extra` (and without `without`) is refused ("" when it loads).
 [[nodiscard]] std::string refusal(const std::filesystem::path& folder, const std::string& extra,
                                   const std::vector<std::string>& without = {});

@@ -29,10 +29,6 @@ const std::vector<std::string> kLongerInTheHall = [] {
     return room;
 }();
 
-// The phrase end as measured (the built model leaves it off), and its keys, taken out of the
-// built model for the copy without it.
-constexpr const char* kPhraseEnd = "phrase-end-ms 400\nphrase-end-db 10";
-const std::vector<std::string> kPhraseEndKeys = {"phrase-end-ms", "phrase-end-db"};
 
 struct Heard {
     std::vector<std::string> texts;
@@ -52,7 +48,8 @@ Heard hear(const std::shared_ptr<const asr::Model>& model, const Samples& audio)
     return heard;
 }
 
-// The model with the phrase end, and without it: the utterance then waits for the tail.
+// The built model, with the phrase end, and a copy without it: the utterance then waits for
+// the tail.
 struct Models {
     TempFolder dir;
     std::shared_ptr<const asr::Model> with;
@@ -62,7 +59,7 @@ struct Models {
 void load(Models& models) {
     asr::setLogLevel(-1);
     std::string error;
-    models.with = asr::Model::load(modelWith(models.dir.root() / "with", kPhraseEnd), error);
+    models.with = asr::Model::load(modelPath(), error);
     ASSERT_TRUE(models.with) << error;
     models.without =
         asr::Model::load(modelWith(models.dir.root() / "without", "", kPhraseEndKeys), error);

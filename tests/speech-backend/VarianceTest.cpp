@@ -92,13 +92,17 @@ TEST(VarianceNormalisation, AnUtteranceIsHeardAgainScaledOnlyWhenTheFirstHearing
     const TempFolder dir;
     std::string error;
     const std::string scaling = std::string(kVariances) + "min-cepstral-swing 75\n";
-    const auto plain = asr::Model::load(modelWith(dir.root() / "plain", "", kSecondHearing), error);
+    // (Without the phrase end, so that the larger hall's readers are heard whole, when the
+    // tail dies away, by every hearing.)
+    std::vector<std::string> without = kSecondHearing;
+    without.insert(without.end(), kPhraseEndKeys.begin(), kPhraseEndKeys.end());
+    const auto plain = asr::Model::load(modelWith(dir.root() / "plain", "", without), error);
     ASSERT_TRUE(plain) << error;
     const auto scaled =
-        asr::Model::load(modelWith(dir.root() / "scaled", scaling, kSecondHearing), error);
+        asr::Model::load(modelWith(dir.root() / "scaled", scaling, without), error);
     ASSERT_TRUE(scaled) << error;
     const auto again = asr::Model::load(
-        modelWith(dir.root() / "again", scaling + "hear-again 1", kSecondHearing), error);
+        modelWith(dir.root() / "again", scaling + "hear-again 1", without), error);
     ASSERT_TRUE(again) << error;
     const struct {
         const char* what;
