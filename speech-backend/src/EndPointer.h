@@ -83,7 +83,7 @@ private:
     int tailRun_ = 0;               // blocks since the last within phraseEndDb of peak_
     // After endInTail, until the tail dies away: the level a block must reach to be loud.
     std::optional<float> tailCeiling_;
-    int speechBlocks_ = 0;          // loud blocks of the utterance
+    int speechBlocks_ = 0;  // loud blocks of the utterance
     int utteranceBlocks_ = 0;
     float peak_ = 0.0f;  // loudest block of the utterance
     // Two one-pole high-pass stages at 200 Hz: last input and output of each.

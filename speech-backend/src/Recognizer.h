@@ -96,12 +96,12 @@ private:
     struct Fit {
         std::vector<Segment> phrase;
         std::vector<Segment> loop;
-        int frames = 1;           // of the phrase path's words
-        double phraseScore = 0;   // its acoustic fit, with the cost of its rejection phones
-        double loopScore = 0;     // the phone loop's over the whole utterance
-        double margin = 0;        // how far the phrase's fit per frame falls short of the loop's
-        double allowed = 0;       // the least margin the thresholds allow here
-        double wordMargin = 0;    // the same for its worst word
+        int frames = 1;          // of the phrase path's words
+        double phraseScore = 0;  // its acoustic fit, with the cost of its rejection phones
+        double loopScore = 0;    // the phone loop's over the whole utterance
+        double margin = 0;       // how far the phrase's fit per frame falls short of the loop's
+        double allowed = 0;      // the least margin the thresholds allow here
+        double wordMargin = 0;   // the same for its worst word
         [[nodiscard]] bool passes(const RejectionThresholds& limits) const {
             return margin >= allowed && wordMargin >= limits.minWordMargin;
         }

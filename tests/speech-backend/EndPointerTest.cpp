@@ -172,7 +172,8 @@ TEST(EndPointer, AnUtteranceEndedInItsTailLeavesTheTailNoOnsetButAReaderGoingOnS
             const auto block =
                 std::span<const std::int16_t>(audio).subspan(at, EndPointer::kBlockSamples);
             started += endPointer.push(block) == EndPointer::Event::Started ? 1 : 0;
-            if (endPointer.inUtterance() && endPointer.tailBlocks() * 10 >= settings.phraseEndMs) {
+            if (endPointer.inUtterance() &&
+                endPointer.tailBlocks() * EndPointer::kBlockMs >= settings.phraseEndMs) {
                 break;
             }
         }
@@ -184,8 +185,9 @@ TEST(EndPointer, AnUtteranceEndedInItsTailLeavesTheTailNoOnsetButAReaderGoingOnS
         } else {
             endPointer.reset();
         }
-        const Samples rest(audio.begin() + static_cast<std::ptrdiff_t>(at) + EndPointer::kBlockSamples,
-                           audio.begin() + static_cast<std::ptrdiff_t>(at) + 51 * EndPointer::kBlockSamples);
+        const Samples rest(
+            audio.begin() + static_cast<std::ptrdiff_t>(at) + EndPointer::kBlockSamples,
+            audio.begin() + static_cast<std::ptrdiff_t>(at) + 51 * EndPointer::kBlockSamples);
         const Seen tail = run(endPointer, rest);
         if (!inTail) {
             ASSERT_FALSE(tail.events.empty());

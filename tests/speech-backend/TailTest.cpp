@@ -29,7 +29,6 @@ const std::vector<std::string> kLongerInTheHall = [] {
     return room;
 }();
 
-
 struct Heard {
     std::vector<std::string> texts;
     std::vector<double> seconds;  // of the stream, when each completed

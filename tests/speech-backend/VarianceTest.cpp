@@ -44,9 +44,8 @@ std::vector<std::string> texts(const std::shared_ptr<const asr::Model>& model,
     if (!recognizer) {
         return heard;
     }
-    feed(*recognizer, audio, 512, [&](const nlohmann::json& result, double) {
-        heard.push_back(result.value("text", ""));
-    });
+    feed(*recognizer, audio, 512,
+         [&](const nlohmann::json& result, double) { heard.push_back(result.value("text", "")); });
     return heard;
 }
 
@@ -98,11 +97,10 @@ TEST(VarianceNormalisation, AnUtteranceIsHeardAgainScaledOnlyWhenTheFirstHearing
     without.insert(without.end(), kPhraseEndKeys.begin(), kPhraseEndKeys.end());
     const auto plain = asr::Model::load(modelWith(dir.root() / "plain", "", without), error);
     ASSERT_TRUE(plain) << error;
-    const auto scaled =
-        asr::Model::load(modelWith(dir.root() / "scaled", scaling, without), error);
+    const auto scaled = asr::Model::load(modelWith(dir.root() / "scaled", scaling, without), error);
     ASSERT_TRUE(scaled) << error;
-    const auto again = asr::Model::load(
-        modelWith(dir.root() / "again", scaling + "hear-again 1", without), error);
+    const auto again =
+        asr::Model::load(modelWith(dir.root() / "again", scaling + "hear-again 1", without), error);
     ASSERT_TRUE(again) << error;
     const struct {
         const char* what;
