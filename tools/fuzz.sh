@@ -15,7 +15,11 @@ bash tools/setup.sh fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"${FUZZ_JOBS:-2}"
 
-export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
+# A leak is a finding too (tools/lsan.supp names those inside libraries, not ours to count),
+# except in the grammar target: its leaks are PocketSphinx's, and through that uninstrumented
+# library the fast unwinder cannot see the frames the suppressions name (unwinding slowly, the
+# target runs an eighth of the inputs).
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -23,8 +27,11 @@ status=0
 for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t"
   log="build/fuzz/fuzz_$t.log"
+  leaks=1
+  [[ $t == grammar ]] && leaks=0
   # -rss_limit_mb and -malloc_limit_mb: asking for gigabytes is itself a finding.
-  if ! build/fuzz/bin/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! ASAN_OPTIONS="detect_leaks=$leaks:allocator_may_return_null=1" \
+       build/fuzz/bin/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -malloc_limit_mb=1024 -max_len=65536 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
        "$scratch/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
     status=1
