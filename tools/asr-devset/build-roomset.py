@@ -9,7 +9,8 @@ Hindi, Telugu and US English voices and flite's English voices (built from recor
 speakers), each reading the Latin line respelt for its language (in its script for the Indic
 voices). Every recording passes through a room (sox reverb: reverberance, damping, size and
 pre-delay of its own), a microphone (band limits, a cheap capsule's resonance, automatic gain,
-clipping) and noise at a level of its own. Speeds run from slow to quick.
+clipping) and noise at a level of its own; the rooms of room-conv.tsv convolve with an impulse
+response instead. Speeds run from slow to quick.
 
 Manifests for asr-eval (path, tab, expected heard form, tab, second at which speech ends):
   room-tune.tsv     tuning voices in tuning rooms: the thresholds are chosen on this one
@@ -17,6 +18,9 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
   room-rooms.tsv    tuning voices in held-out rooms
   room-both.tsv     held-out voices in held-out rooms
   room-all.tsv      the four
+  room-conv.tsv     tuning voices in rooms made another way (CONV_ROOMS): convolution with an
+                    impulse response of our own, a diffuse tail decaying faster in the highs, not
+                    sox reverb: held out, so that the figures do not rest on one room simulator
   room-dev.tsv      development voices (DEV_VOICES) in tuning rooms: tuned on beside room-tune
   room-dev-real.tsv two voices of real speakers (REAL_DEV_VOICES) in tuning rooms: the same
   slow-tune.tsv     tuning voices reading slowly (SLOW_SPEEDS), dry and in tuning rooms, the
@@ -59,7 +63,9 @@ every run (sox -R keeps its noise repeatable).
 
 import argparse
 import concurrent.futures
+import math
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -186,6 +192,19 @@ HELDOUT_ROOMS = {
                         [("whitenoise", 0.01)]),
     "big-room-clipping": ("80 55 100 100 35 -3", "equalizer 1500 1q 6 gain 4",
                           [("brownnoise", 0.04)]),
+}
+
+# Held out as room-conv.tsv: rooms by convolution with an impulse response of our own
+# (impulse_response), the reverb field "ir T60-LOW T60-HIGH TAIL PRE-DELAY SEED": the tail's
+# decay below and above 1.5 kHz (s), its energy against the direct sound's, the ms before it
+# starts, and the seed of its noise. A reader some way from the microphone: the tail outweighs
+# the direct sound, as it does for a phone on a table across a room.
+CONV_ROOMS = {
+    "office-ir": ("ir 0.35 0.25 2.5 2 3", "highpass 120 lowpass 7000 equalizer 2500 1q 4",
+                  [("pinknoise", 0.004)]),
+    "lounge-ir": ("ir 0.5 0.3 3.5 3 1", "highpass 100 lowpass 7200 equalizer 1200 1q -3",
+                  [("brownnoise", 0.02)]),
+    "church-ir": ("ir 1.1 0.6 6 12 2", "highpass 90", [("pinknoise", 0.003)]),
 }
 
 # Reading speeds: espeak words a minute, and Festival's duration stretch for the same step.
@@ -378,11 +397,52 @@ def synthesise(engine, voice, speed, pitch, text, raw):
              "-eval", f"(Parameter.set 'Duration_Stretch {stretch})", "-o", raw], stdin=data)
 
 
+def impulse_response(spec, rate=16000):
+    """The impulse response of an "ir ..." room (CONV_ROOMS): the direct sound, eight early
+    reflections within 30 ms, then Gaussian noise decaying 60 dB in T60-LOW below 1.5 kHz and in
+    T60-HIGH above, TAIL times the direct sound's energy; scaled to unit energy."""
+    t60_low, t60_high, tail_energy, pre_delay_ms, seed = (float(x) for x in spec.split()[1:])
+    rng = random.Random(int(seed))
+    length = int(max(t60_low, t60_high) * rate)
+    start = int(pre_delay_ms * rate / 1000) + 1
+    pole = math.exp(-2 * math.pi * 1500 / rate)
+    decay_low = math.exp(-3 * math.log(10) / (t60_low * rate))
+    decay_high = math.exp(-3 * math.log(10) / (t60_high * rate))
+    tail = [0.0] * length
+    low = 0.0
+    gain_low = gain_high = 1.0
+    for i in range(length):
+        noise = rng.gauss(0.0, 1.0)
+        low = pole * low + (1 - pole) * noise  # one pole: below and above 1.5 kHz
+        if i >= start:
+            tail[i] = low * gain_low + (noise - low) * gain_high
+        gain_low *= decay_low
+        gain_high *= decay_high
+    energy = sum(v * v for v in tail)
+    scale = math.sqrt(tail_energy / energy) if energy > 0 else 0.0
+    response = [v * scale for v in tail]
+    response[0] = 1.0
+    for _ in range(8):
+        at = int(rng.uniform(0.002, 0.03) * rate)
+        response[at] += rng.uniform(-0.5, 0.5) * math.exp(-at / (0.02 * rate))
+    norm = math.sqrt(sum(v * v for v in response))
+    return [v / norm for v in response]
+
+
 def condition(tmp, padded, room, out):
     """Passes `padded` through a room: reverb, microphone, then noise."""
     reverb, mic, noises = room
     total = float(subprocess.check_output(["soxi", "-D", padded]).decode())
-    effects = (["reverb"] + reverb.split() if reverb else []) + mic.split()
+    if reverb.startswith("ir "):
+        # sox's fir takes its filter for a linear-phase one and advances the output by half its
+        # length: the response goes after as many zeros, less one, to keep the speech in place.
+        response = impulse_response(reverb)
+        coefficients = os.path.join(tmp, "ir.txt")
+        with open(coefficients, "w", encoding="utf-8") as f:
+            f.write("0\n" * (len(response) - 1) + "\n".join(f"{v:.8g}" for v in response) + "\n")
+        effects = ["fir", coefficients] + mic.split()
+    else:
+        effects = (["reverb"] + reverb.split() if reverb else []) + mic.split()
     shaped = os.path.join(tmp, "shaped.wav")
     # A microphone with gain in its chain clips on purpose; the others are kept from clipping.
     guard = [] if "gain" in mic.split() else ["-G"]
@@ -502,6 +562,7 @@ def plan(out):
         "room-voices": (HELDOUT_VOICES, TUNE_ROOMS),
         "room-rooms": (TUNE_VOICES, HELDOUT_ROOMS),
         "room-both": (HELDOUT_VOICES, HELDOUT_ROOMS),
+        "room-conv": (TUNE_VOICES, CONV_ROOMS),
         "room-dev": (DEV_VOICES, TUNE_ROOMS),
         "room-dev-real": (REAL_DEV_VOICES, TUNE_ROOMS),
         "room-dev-young": ([("espeak", v) for v in YOUNG_DEV_VOICES], TUNE_ROOMS),
@@ -658,7 +719,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
     parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "room-dev-young",
                                                "slow-tune", "reject-tune", "reject-dev", "dev-dry",
-                                               "room-fresh", "reject-dev-young", "room-reverb"],
+                                               "room-fresh", "reject-dev-young", "room-reverb", "room-conv"],
                         help="make this part alone (adapt-random: the random and young voices' "
                         "recordings of adapt/, listed in adapt/adapt-random.fileids and .transcription)")
     parser.add_argument("--random-voices", type=int, default=0, metavar="N",

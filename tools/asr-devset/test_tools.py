@@ -4,6 +4,7 @@ and second hearings, the random voices (held-out variants unread, the same voice
 seed), the room set's split of speech and sound to reject (no held-out voice or room), its split
 of fresh voices (their own, dry and in the held-out rooms), and the adaptation's
 variance-normalised features (the recogniser's scaling, onset and dither)."""
+import array
 import importlib.util
 import os
 import random
@@ -11,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -330,6 +332,51 @@ class RoomReverb(unittest.TestCase):
         others = [job for job in reverb if not job[7]]
         self.assertEqual(len(others), len(rs.read_others()) * 2)
         self.assertLessEqual({repr(job[6]) for job in others}, {repr(r) for r in [None, *rooms]})
+
+
+class RoomConv(unittest.TestCase):
+    def test_impulse_responses_start_with_the_direct_sound_and_die_away(self):
+        for name, (spec, _mic, _noise) in rs.CONV_ROOMS.items():
+            response = rs.impulse_response(spec)
+            self.assertEqual(response, rs.impulse_response(spec), name)  # the same every run
+            self.assertAlmostEqual(sum(v * v for v in response), 1.0, places=6, msg=name)
+            self.assertEqual(max(range(len(response)), key=lambda i: abs(response[i])), 0, name)
+            # The tail holds about TAIL times the direct sound's energy, and falls some 60 dB
+            # over the response.
+            tail_energy = float(spec.split()[3])
+            ratio = sum(v * v for v in response[1:]) / response[0] ** 2
+            self.assertGreater(ratio, 0.8 * tail_energy, name)
+            self.assertLess(ratio, 1.3 * tail_energy, name)
+            tenth = len(response) // 10
+            first = sum(v * v for v in response[1:tenth])
+            last = sum(v * v for v in response[-tenth:])
+            self.assertLess(last, first / 1000, name)
+
+    def test_holds_tuning_voices_in_its_own_rooms_alone(self):
+        jobs = rs.plan("/nowhere")["room-conv"]
+        self.assertEqual({(job[2], job[3]) for job in jobs if job[2] != "sound"},
+                         set(rs.TUNE_VOICES))
+        self.assertEqual({repr(job[6]) for job in jobs}, {repr(r) for r in rs.CONV_ROOMS.values()})
+        # No other split convolves, so these rooms are held out.
+        for split, lines in rs.plan("/nowhere").items():
+            if split != "room-conv":
+                self.assertFalse([job for job in lines if job[6] and job[6][0].startswith("ir ")],
+                                 split)
+
+    def test_convolution_keeps_the_speech_where_it_was(self):
+        # sox's fir advances its output by half the filter's length unless told otherwise.
+        with tempfile.TemporaryDirectory() as tmp:
+            padded = os.path.join(tmp, "padded.wav")
+            out = os.path.join(tmp, "out.wav")
+            subprocess.run(["sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", padded,
+                            "synth", "0.02", "sine", "1000", "pad", "0.6", "1.2"], check=True)
+            rs.condition(tmp, padded, rs.CONV_ROOMS["church-ir"], out)
+            with wave.open(out) as w:
+                samples = array.array("h", w.readframes(w.getnframes()))
+            onset = next(i for i, v in enumerate(samples) if abs(v) > 3000) / 16000
+            self.assertGreaterEqual(onset, 0.6)
+            self.assertLess(onset, 0.62)
+            self.assertEqual(len(samples), int(16000 * 1.82 + 0.5))
 
 
 class YoungReadings(unittest.TestCase):
