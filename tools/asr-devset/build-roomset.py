@@ -18,6 +18,8 @@ Manifests for asr-eval (path, tab, expected heard form, tab, second at which spe
   room-rooms.tsv    tuning voices in held-out rooms
   room-both.tsv     held-out voices in held-out rooms
   room-all.tsv      the four
+  room-conv-dev.tsv development voices (DEV_VOICES) in convolution rooms of their own
+                    (CONV_TUNE_ROOMS): tuned on
   room-conv.tsv     tuning voices in rooms made another way (CONV_ROOMS): convolution with an
                     impulse response of our own, a diffuse tail decaying faster in the highs, not
                     sox reverb: held out, so that the figures do not rest on one room simulator
@@ -205,6 +207,18 @@ CONV_ROOMS = {
     "lounge-ir": ("ir 0.5 0.3 3.5 3 1", "highpass 100 lowpass 7200 equalizer 1200 1q -3",
                   [("brownnoise", 0.02)]),
     "church-ir": ("ir 1.1 0.6 6 12 2", "highpass 90", [("pinknoise", 0.003)]),
+}
+
+# Tuned on in room-conv-dev.tsv: convolution rooms of other seeds and settings than those.
+CONV_TUNE_ROOMS = {
+    "den-ir": ("ir 0.45 0.3 2 3 11", "highpass 120 lowpass 7000 equalizer 2800 1.2q 6",
+               [("pinknoise", 0.006)]),
+    "stairs-ir": ("ir 0.9 0.5 4.5 8 12", "highpass 150 lowpass 6500", [("brownnoise", 0.02)]),
+    "classroom-ir": ("ir 0.7 0.4 3 5 13",
+                     "highpass 90 equalizer 1200 1q -4 equalizer 4000 2q 5 lowpass 7500",
+                     [("pinknoise", 0.01)]),
+    "kitchen-ir": ("ir 0.6 0.35 2.5 4 14", "highpass 150 lowpass 6500",
+                   [("brownnoise", 0.05), ("hum", 0.01)]),
 }
 
 # Reading speeds: espeak words a minute, and Festival's duration stretch for the same step.
@@ -563,6 +577,7 @@ def plan(out):
         "room-rooms": (TUNE_VOICES, HELDOUT_ROOMS),
         "room-both": (HELDOUT_VOICES, HELDOUT_ROOMS),
         "room-conv": (TUNE_VOICES, CONV_ROOMS),
+        "room-conv-dev": (DEV_VOICES, CONV_TUNE_ROOMS),
         "room-dev": (DEV_VOICES, TUNE_ROOMS),
         "room-dev-real": (REAL_DEV_VOICES, TUNE_ROOMS),
         "room-dev-young": ([("espeak", v) for v in YOUNG_DEV_VOICES], TUNE_ROOMS),
@@ -719,7 +734,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
     parser.add_argument("--only", choices=["adapt", "adapt-random", "room-dev", "room-dev-real", "room-dev-young",
                                                "slow-tune", "reject-tune", "reject-dev", "dev-dry",
-                                               "room-fresh", "reject-dev-young", "room-reverb", "room-conv"],
+                                               "room-fresh", "reject-dev-young", "room-reverb", "room-conv",
+                                               "room-conv-dev"],
                         help="make this part alone (adapt-random: the random and young voices' "
                         "recordings of adapt/, listed in adapt/adapt-random.fileids and .transcription)")
     parser.add_argument("--random-voices", type=int, default=0, metavar="N",

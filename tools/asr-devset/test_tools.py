@@ -336,7 +336,7 @@ class RoomReverb(unittest.TestCase):
 
 class RoomConv(unittest.TestCase):
     def test_impulse_responses_start_with_the_direct_sound_and_die_away(self):
-        for name, (spec, _mic, _noise) in rs.CONV_ROOMS.items():
+        for name, (spec, _mic, _noise) in {**rs.CONV_ROOMS, **rs.CONV_TUNE_ROOMS}.items():
             response = rs.impulse_response(spec)
             self.assertEqual(response, rs.impulse_response(spec), name)  # the same every run
             self.assertAlmostEqual(sum(v * v for v in response), 1.0, places=6, msg=name)
@@ -357,9 +357,18 @@ class RoomConv(unittest.TestCase):
         self.assertEqual({(job[2], job[3]) for job in jobs if job[2] != "sound"},
                          set(rs.TUNE_VOICES))
         self.assertEqual({repr(job[6]) for job in jobs}, {repr(r) for r in rs.CONV_ROOMS.values()})
-        # No other split convolves, so these rooms are held out.
+        # Tuned on: development voices in convolution rooms of their own, no response shared.
+        dev = rs.plan("/nowhere")["room-conv-dev"]
+        self.assertEqual({(job[2], job[3]) for job in dev if job[2] != "sound"},
+                         set(rs.DEV_VOICES))
+        self.assertEqual({repr(job[6]) for job in dev},
+                         {repr(r) for r in rs.CONV_TUNE_ROOMS.values()})
+        seed = lambda room: room[0].split()[-1]  # noqa: E731
+        self.assertFalse({seed(r) for r in rs.CONV_ROOMS.values()}
+                         & {seed(r) for r in rs.CONV_TUNE_ROOMS.values()})
+        # No other split convolves, so the held-out rooms are held out.
         for split, lines in rs.plan("/nowhere").items():
-            if split != "room-conv":
+            if split not in ("room-conv", "room-conv-dev"):
                 self.assertFalse([job for job in lines if job[6] and job[6][0].startswith("ir ")],
                                  split)
 
