@@ -411,11 +411,11 @@ def synthesise(engine, voice, speed, pitch, text, raw):
              "-eval", f"(Parameter.set 'Duration_Stretch {stretch})", "-o", raw], stdin=data)
 
 
-def impulse_response(spec, rate=16000):
+def impulse_response(room_ir, rate=16000):
     """The impulse response of an "ir ..." room (CONV_ROOMS): the direct sound, eight early
     reflections within 30 ms, then Gaussian noise decaying 60 dB in T60-LOW below 1.5 kHz and in
     T60-HIGH above, TAIL times the direct sound's energy; scaled to unit energy."""
-    t60_low, t60_high, tail_energy, pre_delay_ms, seed = (float(x) for x in spec.split()[1:])
+    t60_low, t60_high, tail_energy, pre_delay_ms, seed = (float(x) for x in room_ir.split()[1:])
     rng = random.Random(int(seed))
     length = int(max(t60_low, t60_high) * rate)
     start = int(pre_delay_ms * rate / 1000) + 1

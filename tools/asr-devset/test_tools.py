@@ -336,14 +336,14 @@ class RoomReverb(unittest.TestCase):
 
 class RoomConv(unittest.TestCase):
     def test_impulse_responses_start_with_the_direct_sound_and_die_away(self):
-        for name, (spec, _mic, _noise) in {**rs.CONV_ROOMS, **rs.CONV_TUNE_ROOMS}.items():
-            response = rs.impulse_response(spec)
-            self.assertEqual(response, rs.impulse_response(spec), name)  # the same every run
+        for name, (room_ir, _mic, _noise) in {**rs.CONV_ROOMS, **rs.CONV_TUNE_ROOMS}.items():
+            response = rs.impulse_response(room_ir)
+            self.assertEqual(response, rs.impulse_response(room_ir), name)  # the same every run
             self.assertAlmostEqual(sum(v * v for v in response), 1.0, places=6, msg=name)
             self.assertEqual(max(range(len(response)), key=lambda i: abs(response[i])), 0, name)
             # The tail holds about TAIL times the direct sound's energy, and falls some 60 dB
             # over the response.
-            tail_energy = float(spec.split()[3])
+            tail_energy = float(room_ir.split()[3])
             ratio = sum(v * v for v in response[1:]) / response[0] ** 2
             self.assertGreater(ratio, 0.8 * tail_energy, name)
             self.assertLess(ratio, 1.3 * tail_energy, name)
@@ -353,12 +353,13 @@ class RoomConv(unittest.TestCase):
             self.assertLess(last, first / 1000, name)
 
     def test_holds_tuning_voices_in_its_own_rooms_alone(self):
-        jobs = rs.plan("/nowhere")["room-conv"]
+        splits = rs.plan("/nowhere")
+        jobs = splits["room-conv"]
         self.assertEqual({(job[2], job[3]) for job in jobs if job[2] != "sound"},
                          set(rs.TUNE_VOICES))
         self.assertEqual({repr(job[6]) for job in jobs}, {repr(r) for r in rs.CONV_ROOMS.values()})
         # Tuned on: development voices in convolution rooms of their own, no response shared.
-        dev = rs.plan("/nowhere")["room-conv-dev"]
+        dev = splits["room-conv-dev"]
         self.assertEqual({(job[2], job[3]) for job in dev if job[2] != "sound"},
                          set(rs.DEV_VOICES))
         self.assertEqual({repr(job[6]) for job in dev},
@@ -367,7 +368,7 @@ class RoomConv(unittest.TestCase):
         self.assertFalse({seed(r) for r in rs.CONV_ROOMS.values()}
                          & {seed(r) for r in rs.CONV_TUNE_ROOMS.values()})
         # No other split convolves, so the held-out rooms are held out.
-        for split, lines in rs.plan("/nowhere").items():
+        for split, lines in splits.items():
             if split not in ("room-conv", "room-conv-dev"):
                 self.assertFalse([job for job in lines if job[6] and job[6][0].startswith("ir ")],
                                  split)
